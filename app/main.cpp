@@ -1,0 +1,27 @@
+#include <CLI/CLI.hpp>
+
+#include "engine/Program.h"
+#include "screens/GameSetup.h"
+
+int main(int argc, char** argv) {
+    eng::ProgramOptions o;
+    CLI::App app{"もふもふ: find the creatures hiding under the fluff"};
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_flag("--headless", o.headless, "no window and no sound; deterministic");
+    app.add_option("--data-dir", o.dataDir, "folder of the save store (default: ~/.local/share/mofu)");
+    std::string clock;
+    auto* clockOpt = app.add_option("--clock", clock, "start a scripted clock at \"yyyy/MM/dd HH:mm:ss\"");
+    std::uint32_t seed = 0;
+    auto* seedOpt = app.add_option("--seed", seed, "random seed");
+    app.add_option("--scene", o.scene, "start in this scene");
+    app.add_option("--frames", o.frames, "frames to run, then exit")->check(CLI::NonNegativeNumber);
+    app.add_option("--script", o.script, "driver script to play")->check(CLI::ExistingFile);
+    app.add_option("--dump", o.dump, "write the state as JSON at exit");
+    app.add_option("--screenshot", o.screenshot, "write a PNG of the last frame at exit");
+    app.add_option("--width", o.width, "screen width in pixels")->check(CLI::Range(90, 8192));
+    app.add_option("--height", o.height, "screen height in pixels")->check(CLI::Range(90, 8192));
+    CLI11_PARSE(app, argc, argv);
+    if (*clockOpt) o.clock = clock;
+    if (*seedOpt) o.seed = seed;
+    return eng::Program::run(o, eng::Program::Game{&GameSetup::registerAll, GameSetup::firstScene()});
+}

@@ -1,0 +1,43 @@
+#include "engine/Audio.h"
+
+#include "engine/Engine.h"
+
+namespace eng {
+
+std::vector<Audio::Play> Audio::plays;
+std::string Audio::music;
+bool Audio::musicLoop = false;
+Audio::Sink Audio::sink;
+
+void Audio::play(const std::string& clip) {
+    plays.push_back(Play{Engine::frameCount(), clip});
+    if (sink.play) sink.play(clip);
+}
+
+void Audio::playMusic(const std::string& clip, bool loop) {
+    music = clip;
+    musicLoop = loop;
+    plays.push_back(Play{Engine::frameCount(), "music:" + clip});
+    if (sink.music) sink.music(clip, loop);
+}
+
+void Audio::stopMusic() {
+    music.clear();
+    if (sink.stopMusic) sink.stopMusic();
+}
+
+int Audio::playCount(const std::string& clip) {
+    int n = 0;
+    for (auto& p : plays)
+        if (p.clip == clip) ++n;
+    return n;
+}
+
+void Audio::reset() {
+    plays.clear();
+    if (!music.empty() && sink.stopMusic) sink.stopMusic();
+    music.clear();
+    musicLoop = false;
+}
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// One-shot clips and one music source. Every play is recorded (headless runs hear nothing, but a test
+// can check what would have sounded); a backend with a sound device plays it too.
+class Audio {
+public:
+    struct Play {
+        long long frame;
+        std::string clip;
+    };
+    struct Sink {
+        std::function<void(const std::string&)> play;
+        std::function<void(const std::string&, bool loop)> music;
+        std::function<void()> stopMusic;
+    };
+
+    static void play(const std::string& clip);
+    static void playMusic(const std::string& clip, bool loop = true);
+    static void stopMusic();
+    static int playCount(const std::string& clip);
+    static void reset();  // forgets the record and the music (the sink stays)
+
+    static std::vector<Play> plays;
+    static std::string music;  // clip on the music source, "" when stopped
+    static bool musicLoop;
+    static Sink sink;
+};
+
+}  // namespace eng

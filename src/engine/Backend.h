@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/InputEvent.h"
+
+namespace eng {
+
+// The platform under the loop: a window with sound, or nothing at all (headless).
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual bool hasWindow() const = 0;
+    // Platform events since the last call, in order.
+    virtual void poll(std::vector<InputEvent>& out) = 0;
+    // Draws the current frame (a windowless backend draws only for screenshots).
+    virtual void present() = 0;
+    // Draws the current frame into a PNG file. False, with a message on stderr, when that fails.
+    virtual bool screenshot(const std::string& path) = 0;
+    // Text entry for a focused text input; the rectangle (screen pixels) is where the input method's
+    // candidate window should appear.
+    virtual void startTextInput(int x, int y, int w, int h) = 0;
+    virtual void stopTextInput() = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,157 @@
+#include "engine/Program.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/DateTime.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Fields.h"
+#include "engine/FrameQueue.h"
+#include "engine/HeadlessBackend.h"
+#include "engine/Random.h"
+#include "engine/Script.h"
+#include "engine/SdlBackend.h"
+#include "engine/Store.h"
+
+namespace eng {
+
+ProgramOptions Program::opts_;
+Program::Game Program::game_;
+std::string Program::dataDir_;
+std::string Program::firstScene_;
+
+std::string Program::defaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/mofu";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/mofu";
+    return "mofu-data";
+}
+
+void Program::startProcess() {
+    Random::seed(opts_.seed ? *opts_.seed : std::random_device{}());
+    Store::open(dataDir_);
+    if (!Store::recoveryNote().empty()) std::fprintf(stderr, "%s\n", Store::recoveryNote().c_str());
+    Engine::loadScene(firstScene_);
+}
+
+void Program::restart() {
+    Store::close();
+    Engine::clear();
+    FrameQueue::clear();
+    Fields::resetAll();
+    Audio::reset();
+    Device::reset();
+    startProcess();
+}
+
+int Program::run(const ProgramOptions& opts, const Game& game) {
+    opts_ = opts;
+    game_ = game;
+    dataDir_ = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    if (ec) {
+        std::fprintf(stderr, "mofu: cannot use the data folder %s: %s\n", dataDir_.c_str(), ec.message().c_str());
+        return 2;
+    }
+    Device::setDataDir(dataDir_);
+    if (opts.clock) {
+        auto t = DateTime::parse(*opts.clock);
+        if (!t) {
+            std::fprintf(stderr, "mofu: --clock wants \"yyyy/MM/dd HH:mm:ss\", got \"%s\"\n", opts.clock->c_str());
+            return 2;
+        }
+        Clock::setFixed(*t);
+    }
+    if (game.registerAll) game.registerAll();
+    firstScene_ = opts.scene.empty() ? game.firstScene : opts.scene;
+    if (!Engine::hasScene(firstScene_)) {
+        std::fprintf(stderr, "mofu: no scene named \"%s\"\n", firstScene_.c_str());
+        return 2;
+    }
+
+    std::unique_ptr<Backend> backend;
+    if (!opts.headless) {
+        auto sdl = std::make_unique<SdlBackend>(opts.width, opts.height);
+        if (!sdl->ok()) {
+            std::fprintf(stderr,
+                         "mofu: cannot open a window (%s). Is there a display? Use --headless to play without one.\n",
+                         sdl->error().c_str());
+            return 3;
+        }
+        backend = std::move(sdl);
+    } else {
+        backend = std::make_unique<HeadlessBackend>(opts.width, opts.height);
+    }
+    Engine::setBackend(backend.get());
+    startProcess();
+
+    int status = 0;
+    if (!opts.script.empty()) {
+        Script script(Script::Hooks{[] { restart(); },
+                                    [&](const std::string& path) { return backend->screenshot(path); }});
+        if (!script.runFile(opts.script)) {
+            std::fprintf(stderr, "%s\n", script.error().c_str());
+            status = 1;
+        }
+    }
+
+    long long frames = opts.frames;
+    if (frames < 0) frames = backend->hasWindow() ? -1 : (opts.script.empty() ? 600 : 0);
+    if (status == 0) {
+        if (!backend->hasWindow()) {
+            for (long long i = 0; i < frames && !Device::quitRequested; ++i) Engine::frame();
+        } else {
+            using clock = std::chrono::steady_clock;
+            auto next = clock::now();
+            std::vector<InputEvent> events;
+            for (long long i = 0; frames < 0 || i < frames; ++i) {
+                events.clear();
+                backend->poll(events);
+                bool quit = false;
+                for (auto& e : events) {
+                    if (e.kind == InputEvent::Kind::Quit)
+                        quit = true;
+                    else
+                        Engine::queueInput(e);
+                }
+                if (quit || Device::quitRequested) break;
+                Engine::frame();
+                int fps = Device::targetFrameRate > 0 ? Device::targetFrameRate : 60;
+                next += std::chrono::microseconds(1000000 / fps);
+                auto now = clock::now();
+                if (next > now)
+                    std::this_thread::sleep_until(next);
+                else if (now - next > std::chrono::milliseconds(100))
+                    next = now;  // fell far behind (a breakpoint, a stall): don't race to catch up
+            }
+        }
+    }
+
+    if (!opts.dump.empty()) {
+        std::ofstream f(opts.dump);
+        if (f)
+            f << Script::dumpState().dump(1) << "\n";
+        else {
+            std::fprintf(stderr, "mofu: cannot write %s\n", opts.dump.c_str());
+            status = status ? status : 2;
+        }
+    }
+    if (!opts.screenshot.empty() && !backend->screenshot(opts.screenshot)) status = status ? status : 2;
+    Store::close();
+    Engine::setBackend(nullptr);
+    Engine::clear();
+    return status;
+}
+
+}  // namespace eng

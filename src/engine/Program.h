@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace eng {
+
+struct ProgramOptions {
+    bool headless = false;
+    std::string dataDir;                // empty: the user's data folder
+    std::optional<std::string> clock;   // "yyyy/MM/dd HH:mm:ss": a scripted clock from there
+    std::optional<std::uint32_t> seed;  // fixed random seed
+    std::string scene;                  // start here instead of the game's first scene
+    long long frames = -1;              // frames to run (headless default: none after a script, else 600)
+    std::string script, dump, screenshot;
+    int width = 540, height = 960;
+};
+
+// The program around the loop: data folder, store, clock, seed, backend, the scripted driver, and what
+// happens at exit. The game plugs in its scenes and resources through `Game`.
+class Program {
+public:
+    struct Game {
+        std::function<void()> registerAll;  // scenes, resources, art, sounds
+        std::string firstScene;
+    };
+
+    static int run(const ProgramOptions& opts, const Game& game);
+    // A simulated new process on the same data folder: every class-wide field back to its start value,
+    // all objects gone, the store reopened, the first scene loaded at the next frame.
+    static void restart();
+    static std::string defaultDataDir();
+    static const ProgramOptions& options() { return opts_; }
+
+private:
+    static void startProcess();
+    static ProgramOptions opts_;
+    static Game game_;
+    static std::string dataDir_;
+    static std::string firstScene_;
+};
+
+}  // namespace eng

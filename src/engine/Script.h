@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+// The scripted driver: plays a plain-text script against the running game, one command a line.
+//   frames N | touch NAME | press NAME | drag X Y | release | back | type "TEXT"
+//   clock +SECONDS | clock "yyyy/MM/dd HH:mm:ss" | set PATH VALUE | expect PATH OP VALUE
+//   until PATH OP VALUE within N | dump FILE | shot FILE | restart
+// PATH: Class.field[i][j] | store:KEY | count:PREFIX | pos:NAME.x / .y | text:NAME
+// VALUE: 12, -1.5, "text", null, true, false. OP: == != < <= > >=. `#` starts a comment.
+class Script {
+public:
+    struct Hooks {
+        std::function<void()> restart;                        // a simulated new process
+        std::function<bool(const std::string&)> screenshot;   // write a PNG
+    };
+
+    explicit Script(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+    // Runs every command. Returns true when the script passed; otherwise `error()` says where and why.
+    bool run(std::istream& in, const std::string& source);
+    bool runFile(const std::string& path);
+    const std::string& error() const { return error_; }
+    bool ranFrames() const { return ranFrames_; }
+
+    // What a path reads now (also used by tests); `hint` picks int or string for store keys.
+    static nlohmann::json read(const std::string& path, const nlohmann::json& hint);
+    static nlohmann::json parseValue(const std::string& token);
+    static bool compare(const nlohmann::json& seen, const std::string& op, const nlohmann::json& want);
+    static nlohmann::json dumpState();
+    static std::vector<std::string> tokenize(const std::string& line);
+
+private:
+    void exec(const std::vector<std::string>& tok, const std::string& rest);
+    void step(int n = 1);
+
+    Hooks hooks_;
+    std::string error_;
+    bool ranFrames_ = false;
+    float pointerX_ = 0, pointerY_ = 0;
+};
+
+}  // namespace eng

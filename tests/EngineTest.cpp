@@ -1,0 +1,206 @@
+// The frame loop's order, object lifetime and scene loads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/FrameQueue.h"
+
+using eng::Engine;
+using eng::Object;
+
+namespace {
+
+std::vector<std::string> events;
+
+// Logs every routine; can be told to make or destroy objects from its routines.
+struct Recorder : eng::Component {
+    std::string makeInStart, makeInStep;
+    Object* destroyInStep = nullptr;
+    void created() override { events.push_back("created:" + object().name); }
+    void start() override {
+        events.push_back("start:" + object().name);
+        if (!makeInStart.empty()) Engine::create("rec", {})->name = makeInStart;
+    }
+    void step() override {
+        events.push_back("step:" + object().name);
+        if (!makeInStep.empty()) {
+            Engine::create("rec", {})->name = makeInStep;
+            makeInStep.clear();
+        }
+        if (destroyInStep) {
+            Engine::destroy(destroyInStep);
+            events.push_back(std::string("found-after-destroy:") + (Engine::find(destroyInStep->name) ? "yes" : "no"));
+            destroyInStep = nullptr;
+        }
+    }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        events.clear();
+        Engine::reset();
+        eng::FrameQueue::clear();
+        Engine::addResource("rec", [](Object& o) { o.add<Recorder>(); });
+    }
+    void TearDown() override { Engine::reset(); }
+    static Object* rec(const std::string& name) {
+        Object* o = Engine::create("rec", {});
+        o->name = name;
+        return o;
+    }
+};
+
+TEST_F(EngineTest, CreatedRunsAtOnceStartRunsNextFrameWithTheCreatorsName) {
+    rec("a");
+    rec("b");
+    ASSERT_EQ(events, (std::vector<std::string>{"created:rec", "created:rec"}));  // not yet named
+    Engine::frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"created:rec", "created:rec", "start:a", "start:b", "step:a", "step:b"}));
+}
+
+TEST_F(EngineTest, StartPassIncludesObjectsMadeByStartButStepPassDoesNot) {
+    rec("a")->get<Recorder>()->makeInStart = "fromStart";
+    rec("b")->get<Recorder>()->makeInStep = "fromStep";
+    Engine::frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"created:rec", "created:rec", "start:a", "created:rec", "start:b",
+                                                "start:fromStart", "step:a", "step:b", "created:rec",
+                                                "step:fromStart"}));
+    events.clear();
+    Engine::frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"start:fromStep", "step:a", "step:b", "step:fromStart",
+                                                "step:fromStep"}));
+}
+
+TEST_F(EngineTest, DestroyTakesEffectAtTheEndOfTheFrameWithChildren) {
+    Object* a = rec("a");
+    Object* victim = rec("victim");
+    Object* child = rec("child");
+    child->setParent(victim);
+    Engine::frame();
+    events.clear();
+    a->get<Recorder>()->destroyInStep = victim;
+    Engine::frame();
+    // Still there (and still stepping) for the rest of the frame it was destroyed in.
+    EXPECT_EQ(events, (std::vector<std::string>{"step:a", "found-after-destroy:yes", "step:victim", "step:child"}));
+    EXPECT_EQ(Engine::find("victim"), nullptr);
+    EXPECT_EQ(Engine::find("child"), nullptr);
+    EXPECT_EQ(Engine::objects().size(), 1u);
+    events.clear();
+    Engine::frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"step:a"}));
+}
+
+TEST_F(EngineTest, InactiveObjectsNeitherStartNorStepUntilActivated) {
+    Object* parent = Engine::make("parent");
+    Object* a = rec("a");
+    a->setParent(parent);
+    parent->active = false;
+    Engine::frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"created:rec"}));
+    parent->active = true;
+    Engine::frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"created:rec", "start:a", "step:a"}));
+}
+
+int staticSurvivor = 0;
+
+TEST_F(EngineTest, SceneLoadHappensNextFrameKeepingPersistentObjectsAndStatics) {
+    Engine::addScene("one", [] { rec("one-obj"); });
+    Engine::addScene("two", [] { rec("two-obj"); });
+    Engine::loadScene("one");
+    Engine::frame();
+    Object* keeper = rec("keeper");
+    keeper->keepOnLoad = true;
+    Object* kid = rec("kid");
+    kid->setParent(keeper);
+    staticSurvivor = 42;
+    Engine::frame();
+    events.clear();
+    Engine::loadScene("two");
+    EXPECT_NE(Engine::find("one-obj"), nullptr);  // nothing happens during the asking frame
+    Engine::frame();
+    EXPECT_EQ(Engine::sceneName(), "two");
+    EXPECT_EQ(Engine::find("one-obj"), nullptr);
+    EXPECT_EQ(Engine::find("keeper"), keeper);
+    EXPECT_EQ(Engine::find("kid"), kid);
+    EXPECT_EQ(staticSurvivor, 42);
+    // The new scene's object is created during the load and starts in the same frame.
+    EXPECT_EQ(events, (std::vector<std::string>{"created:rec", "start:two-obj", "step:keeper", "step:kid",
+                                                "step:two-obj"}));
+}
+
+TEST_F(EngineTest, OtherThreadsCallbacksRunFirstInPostingOrderOnTheFrameThread) {
+    rec("a");
+    Engine::frame();
+    events.clear();
+    std::thread::id frameThread = std::this_thread::get_id(), ranOn;
+    std::thread t([&] {
+        eng::FrameQueue::post([&] {
+            events.push_back("cb1");
+            ranOn = std::this_thread::get_id();
+        });
+        eng::FrameQueue::post([] { events.push_back("cb2"); });
+    });
+    t.join();
+    EXPECT_TRUE(events.empty());  // posting runs nothing
+    Engine::frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"cb1", "cb2", "step:a"}));
+    EXPECT_EQ(ranOn, frameThread);
+}
+
+TEST_F(EngineTest, CallbackPostedByACallbackWaitsForTheNextFrame) {
+    eng::FrameQueue::post([] {
+        events.push_back("first");
+        eng::FrameQueue::post([] { events.push_back("second"); });
+    });
+    Engine::frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"first"}));
+    Engine::frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(EngineTest, PutUnderKeepsCoordinatesAsLocalPosition) {
+    Object* c = Engine::make("C_box", nullptr, {100, 50, 0});
+    c->scale = {2, 2};
+    Object* o = rec("o");
+    o->pos = {10, 20, 0};
+    ASSERT_TRUE(Engine::putUnder(o, "C_box"));
+    EXPECT_EQ(o->parent(), c);
+    EXPECT_FLOAT_EQ(o->pos.x, 10);
+    EXPECT_FLOAT_EQ(o->worldPos().x, 120);
+    EXPECT_FLOAT_EQ(o->worldPos().y, 90);
+    EXPECT_FALSE(Engine::putUnder(o, "no-such-container"));
+    EXPECT_THROW(Engine::create("no-such-resource", {}), std::out_of_range);
+}
+
+TEST_F(EngineTest, WorldAndLocalConvertThroughRotationAndScale) {
+    Object* p = Engine::make("p", nullptr, {100, 0, 0});
+    p->rot = 90;
+    p->scale = {2, 2};
+    Object* o = Engine::make("o", p, {10, 0, 0});
+    eng::Vec2 w = o->worldPos();
+    EXPECT_NEAR(w.x, 100, 1e-3);
+    EXPECT_NEAR(w.y, 20, 1e-3);
+    eng::Vec2 back = p->toLocal(w);
+    EXPECT_NEAR(back.x, 10, 1e-3);
+    EXPECT_NEAR(back.y, 0, 1e-3);
+}
+
+TEST_F(EngineTest, BodiesIntegrateVelocityGravityAndDrag) {
+    Object* o = rec("fur");
+    o->body.emplace();
+    o->body->velocity = {60, 0};
+    Engine::frame();  // starts, steps, integrates once
+    EXPECT_NEAR(o->pos.x, 1.0f, 1e-4);
+    o->body->gravity = 600;
+    o->body->drag = 0;
+    Engine::frame();
+    EXPECT_NEAR(o->body->velocity.y, -10.0f, 1e-3);
+    EXPECT_LT(o->pos.y, 0);
+}
+
+}  // namespace

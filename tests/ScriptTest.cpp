@@ -1,0 +1,193 @@
+// The scripted driver, command by command, against a tiny scene.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Camera.h"
+#include "engine/Clock.h"
+#include "engine/DateTime.h"
+#include "engine/Engine.h"
+#include "engine/Fields.h"
+#include "engine/Store.h"
+#include "engine/TextInput.h"
+
+using eng::Engine;
+using eng::Object;
+using eng::Script;
+
+namespace {
+
+struct Counter : eng::Component {
+    static int presses, releases, backs, drags, steps;
+    void press(eng::Vec2) override { ++presses; }
+    void release(eng::Vec2) override { ++releases; }
+    void drag(eng::Vec2 p) override {
+        ++drags;
+        object().pos.x = p.x;
+        object().pos.y = p.y;
+    }
+    void step() override {
+        ++steps;
+        if (Engine::backKey()) ++backs;
+    }
+};
+int Counter::presses = 0, Counter::releases = 0, Counter::backs = 0, Counter::drags = 0, Counter::steps = 0;
+MOFU_FIELD(Counter, presses);
+MOFU_FIELD(Counter, releases);
+MOFU_FIELD(Counter, backs);
+MOFU_FIELD(Counter, drags);
+MOFU_FIELD(Counter, steps);
+
+std::string tempDir(const std::string& leaf) {
+    const char* base = std::getenv("MOFU_TEST_TMP");
+    auto dir = std::filesystem::path(base ? base : "/tmp/mofu-test") / leaf;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+class ScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::reset();
+        eng::Fields::resetAll();
+        eng::Camera::setScreen(540, 960);
+        dir = tempDir("script");
+        eng::Store::open(dir);
+        Engine::addScene("tiny", [] {
+            Object* b = Engine::make("button", nullptr, {100, 200, 0});
+            b->touch.emplace();
+            b->touch->size = {100, 100};
+            b->add<Counter>();
+            Object* label = Engine::make("caption", nullptr, {0, -300, 0});
+            label->label.emplace();
+            label->label->text = "かいし！";
+            Object* in = Engine::make("name input", nullptr, {0, -500, 0});
+            in->add<eng::TextInput>();
+            Engine::make("neko_01");
+            Engine::make("neko_02");
+        });
+        Engine::loadScene("tiny");
+    }
+    void TearDown() override {
+        eng::Store::close();
+        Engine::reset();
+        eng::Clock::reset();
+    }
+    bool play(const std::string& text) {
+        std::istringstream in(text);
+        return script.run(in, "t.txt");
+    }
+    std::string dir;
+    int restarts = 0;
+    Script script{Script::Hooks{[this] { ++restarts; }, nullptr}};
+};
+
+TEST_F(ScriptTest, TouchPressDragReleaseAndBackEachRunOneFrame) {
+    ASSERT_TRUE(play(R"(frames 1
+touch button      # press and release in one frame
+expect Counter.presses == 1
+expect Counter.releases == 1
+expect Counter.steps == 2
+press button
+drag -200 150
+expect pos:button.x == -200
+expect pos:button.y == 150
+release
+expect Counter.releases == 2
+expect Counter.drags == 1
+back
+expect Counter.backs == 1
+frames 3
+expect Counter.backs == 1
+expect Counter.steps == 9
+)")) << script.error();
+}
+
+TEST_F(ScriptTest, PathsReadFieldsStoreCountsPositionsAndTexts) {
+    ASSERT_TRUE(play(R"(frames 1
+set Counter.presses 5
+expect Counter.presses == 5
+expect Counter.presses >= 5
+expect Counter.presses < 6
+set store:myname "ねこ"
+set store:log 3
+expect store:myname == "ねこ"
+expect store:log == 3
+expect store:missing == 0
+expect store:missing == ""
+expect store:missing == null
+expect store:log != null
+expect count:neko_ == 2
+expect count:nobody == 0
+expect text:caption == "かいし！"
+expect pos:caption.y == -300
+expect pos:"name input".y == -500
+)")) << script.error();
+    EXPECT_EQ(eng::Store::getInt("log"), 3);
+}
+
+TEST_F(ScriptTest, TypeGoesIntoTheFocusedInput) {
+    ASSERT_FALSE(play("frames 1\ntype \"ねこ\"\n"));
+    EXPECT_NE(script.error().find("t.txt:2:"), std::string::npos) << script.error();
+    ASSERT_TRUE(play("touch name input\ntype \"ねこ\"\ntype \"つかい\"\nexpect text:\"name input\" == \"ねこつかい\"\n"))
+        << script.error();
+}
+
+TEST_F(ScriptTest, ClockCommandsMoveTheScriptedClock) {
+    ASSERT_TRUE(play("clock \"2026/12/21 23:59:30\"\nframes 60\nclock +29\n")) << script.error();
+    EXPECT_EQ(eng::Clock::now().format("yyyy/MM/dd HH:mm:ss"), "2026/12/21 23:59:59");
+    ASSERT_TRUE(play("clock +1\n")) << script.error();
+    EXPECT_EQ(eng::Clock::now().format("yyyy/MM/dd"), "2026/12/22");
+}
+
+TEST_F(ScriptTest, UntilRunsFramesUntilItHoldsOrFails) {
+    ASSERT_TRUE(play("until Counter.steps >= 10 within 20\nexpect Counter.steps == 10\n")) << script.error();
+    EXPECT_EQ(Engine::frameCount(), 10);
+    EXPECT_FALSE(play("until Counter.steps >= 100 within 5\n"));
+    EXPECT_NE(script.error().find("after 5 frames"), std::string::npos) << script.error();
+}
+
+TEST_F(ScriptTest, FailuresNameTheLineTheCommandAndTheValueSeen) {
+    struct Case {
+        const char* text;
+        const char* needle;
+    };
+    const Case cases[] = {
+        {"frames 1\n\n# comment\nexpect Counter.steps == 2\n", "t.txt:4: expect Counter.steps == 2: saw 1"},
+        {"touch nobody\n", "t.txt:1: touch nobody: no object named \"nobody\""},
+        {"frames 1\ntouch caption\n", "takes no touches"},
+        {"set Counter.presses \"x\"\n", "t.txt:1:"},
+        {"jump 3\n", "unknown command"},
+        {"expect Counter.steps ~ 1\n", "unknown comparison"},
+        {"frames x\n", "t.txt:1:"},
+        {"expect text:\"unclosed == 1\n", "unclosed quote"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_FALSE(play(c.text));
+        EXPECT_NE(script.error().find(c.needle), std::string::npos) << script.error();
+    }
+}
+
+TEST_F(ScriptTest, RestartAndDump) {
+    std::string out = dir + "/d.json";
+    ASSERT_TRUE(play("frames 2\nrestart\ndump " + out + "\n")) << script.error();
+    EXPECT_EQ(restarts, 1);
+    std::ifstream f(out);
+    auto j = nlohmann::json::parse(f);
+    EXPECT_EQ(j["fields"]["Counter"]["steps"], 2);
+    bool sawCaption = false;
+    for (auto& o : j["objects"])
+        if (o["name"] == "caption") {
+            sawCaption = true;
+            EXPECT_EQ(o["text"], "かいし！");
+            EXPECT_EQ(o["parent"], nullptr);
+        }
+    EXPECT_TRUE(sawCaption);
+}
+
+}  // namespace
