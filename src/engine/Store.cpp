@@ -1,0 +1,354 @@
+#include "engine/Store.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "engine/Clock.h"
+#include "engine/Device.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Layout version kept in PRAGMA user_version; a file with another version is not ours to read.
+constexpr int kSchemaVersion = 1;
+
+struct Statements {
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* set = nullptr;
+    sqlite3_stmt* has = nullptr;
+    sqlite3_stmt* erase = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+};
+
+struct State {
+    sqlite3* db = nullptr;
+    Statements st;
+    int commits = 0;
+};
+
+State g;
+bool gOpen = false;
+std::string gNote;
+
+// How a try at opening a file went: usable, unreadable as a save (set it aside), or not reachable at
+// all (permissions, locked, disk): the file may be fine, so it is left alone.
+enum class OpenResult { ok, broken, unavailable };
+
+bool isBrokenCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+void finalizeAll(Statements& st) {
+    for (sqlite3_stmt** s : {&st.get, &st.set, &st.has, &st.erase, &st.begin, &st.commit, &st.rollback}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+}
+
+void closeDb(State& s) {
+    finalizeAll(s.st);
+    if (s.db) sqlite3_close_v2(s.db);
+    s.db = nullptr;
+}
+
+// Runs a statement, keeping the first text column of the first row in `first` if asked.
+int run(sqlite3* db, const char* sql, std::string* first = nullptr) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    bool gotFirst = false;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (first && !gotFirst && sqlite3_column_count(stmt) > 0) {
+            const unsigned char* t = sqlite3_column_text(stmt, 0);
+            *first = t ? reinterpret_cast<const char*>(t) : "";
+            gotFirst = true;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+OpenResult fail(State& s, int rc, std::string& why) {
+    why = s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc);
+    closeDb(s);
+    return isBrokenCode(rc) ? OpenResult::broken : OpenResult::unavailable;
+}
+
+// Our layout: one table kv(key, value), the value column untyped so integers stay integers and
+// strings stay strings (even "123").
+OpenResult checkOrCreateSchema(State& s, std::string& why) {
+    std::string tables;
+    int rc = run(s.db, "SELECT count(*) FROM sqlite_schema", &tables);
+    if (rc != SQLITE_OK) return fail(s, rc, why);
+    if (tables == "0") {
+        rc = run(s.db,
+                 "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                 "PRAGMA user_version = 1");
+        if (rc != SQLITE_OK) return fail(s, rc, why);
+        return OpenResult::ok;
+    }
+    std::string version;
+    rc = run(s.db, "PRAGMA user_version", &version);
+    if (rc != SQLITE_OK) return fail(s, rc, why);
+    if (version != std::to_string(kSchemaVersion)) {
+        why = fmt::format("unknown save layout version {}", version);
+        closeDb(s);
+        return OpenResult::broken;
+    }
+    std::string columns;
+    rc = run(s.db, "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('kv') ORDER BY cid)",
+             &columns);
+    if (rc != SQLITE_OK) return fail(s, rc, why);
+    if (columns != "key,value") {
+        why = "the file holds a database that is not a save (no key/value table)";
+        closeDb(s);
+        return OpenResult::broken;
+    }
+    return OpenResult::ok;
+}
+
+OpenResult openAt(State& s, const std::string& path, std::string& why) {
+    std::error_code ec;
+    const auto status = fs::symlink_status(path, ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(fs::status(path, ec))) {
+        why = "it is not a regular file";
+        return OpenResult::broken;
+    }
+    int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return fail(s, rc, why);
+    sqlite3_extended_result_codes(s.db, 1);
+    sqlite3_busy_timeout(s.db, 2000);
+
+    // Read-only checks first, so a file that turns out not to be ours is set aside byte for byte.
+    std::string check;
+    rc = run(s.db, "PRAGMA quick_check", &check);
+    if (rc != SQLITE_OK) return fail(s, rc, why);
+    if (check != "ok") {
+        why = "integrity check failed: " + check;
+        closeDb(s);
+        return OpenResult::broken;
+    }
+    if (OpenResult r = checkOrCreateSchema(s, why); r != OpenResult::ok) return r;
+
+    rc = run(s.db, "PRAGMA journal_mode = WAL");
+    if (rc == SQLITE_OK) rc = run(s.db, "PRAGMA synchronous = NORMAL");
+    if (rc != SQLITE_OK) return fail(s, rc, why);
+
+    struct {
+        sqlite3_stmt** slot;
+        const char* sql;
+    } const prepared[] = {
+        {&s.st.get, "SELECT value FROM kv WHERE key = ?1"},
+        {&s.st.set, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        {&s.st.has, "SELECT 1 FROM kv WHERE key = ?1"},
+        {&s.st.erase, "DELETE FROM kv"},
+        {&s.st.begin, "BEGIN"},
+        {&s.st.commit, "COMMIT"},
+        {&s.st.rollback, "ROLLBACK"},
+    };
+    for (const auto& p : prepared) {
+        rc = sqlite3_prepare_v3(s.db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr);
+        if (rc != SQLITE_OK) return fail(s, rc, why);
+    }
+    return OpenResult::ok;
+}
+
+bool existsAny(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Moves the unreadable save (and its write-ahead log, which belongs to it) to a name not used yet.
+std::string setAside(const fs::path& file) {
+    const std::string base = file.string() + ".broken-" + Clock::now().format("yyyyMMdd-HHmmss");
+    std::string target = base;
+    for (int n = 2; existsAny(target) || existsAny(target + "-wal"); ++n) target = fmt::format("{}-{}", base, n);
+    std::error_code ec;
+    fs::rename(file, target, ec);
+    if (ec) return {};
+    const fs::path wal = file.string() + "-wal";
+    if (existsAny(wal)) fs::rename(wal, target + "-wal", ec);
+    fs::remove(file.string() + "-shm", ec);  // an index of the old log; rebuilt on demand
+    return target;
+}
+
+State& need(const char* what) {
+    if (!gOpen) throw std::logic_error(fmt::format("eng::Store::{} called before Store::open()", what));
+    return g;
+}
+
+void reportStep(const char* what, const std::string& key) {
+    Device::log(fmt::format("store: {} \"{}\" failed: {}", what, key, sqlite3_errmsg(g.db)));
+}
+
+// Opens this frame's transaction on the first write after a commit.
+bool beginIfNeeded(State& s) {
+    if (!sqlite3_get_autocommit(s.db)) return true;
+    const int rc = sqlite3_step(s.st.begin);
+    sqlite3_reset(s.st.begin);
+    if (rc != SQLITE_DONE) {
+        Device::log(fmt::format("store: cannot begin a transaction: {}", sqlite3_errmsg(s.db)));
+        return false;
+    }
+    return true;
+}
+
+bool commitPending(State& s) {
+    if (sqlite3_get_autocommit(s.db)) return false;
+    const int rc = sqlite3_step(s.st.commit);
+    sqlite3_reset(s.st.commit);
+    if (rc == SQLITE_DONE) return true;
+    Device::log(fmt::format("store: commit failed: {}", sqlite3_errmsg(s.db)));
+    // A busy commit leaves the transaction open and is retried next frame; anything else is undone
+    // so the next frame starts clean rather than piling onto a failed one.
+    if ((rc & 0xff) != SQLITE_BUSY && !sqlite3_get_autocommit(s.db)) {
+        sqlite3_step(s.st.rollback);
+        sqlite3_reset(s.st.rollback);
+    }
+    return false;
+}
+
+}  // namespace
+
+void Store::open(const std::string& dataDir) {
+    close();
+    gNote.clear();
+    g.commits = 0;
+
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    const fs::path file = fs::path(dataDir.empty() ? "." : dataDir) / kFileName;
+    std::string why;
+    OpenResult r = ec ? OpenResult::unavailable : openAt(g, file.string(), why);
+    if (ec) why = fmt::format("cannot create the folder {}: {}", dataDir, ec.message());
+
+    if (r == OpenResult::broken) {
+        const std::string aside = setAside(file);
+        if (aside.empty()) {
+            gNote = fmt::format("store: the save {} cannot be read ({}) and cannot be moved aside", file.string(), why);
+            r = OpenResult::unavailable;
+        } else {
+            gNote = fmt::format("store: the save {} cannot be read ({}); it was moved to {} and a new save was started",
+                                file.string(), why, aside);
+            r = openAt(g, file.string(), why);
+        }
+    }
+    if (r != OpenResult::ok) {
+        const std::string before = gNote.empty() ? "" : gNote + "; ";
+        gNote = fmt::format("{}store: cannot use {} ({}); this run's progress is kept in memory only", before,
+                            file.string(), why);
+        std::string ignored;
+        if (openAt(g, ":memory:", ignored) != OpenResult::ok)
+            throw std::runtime_error("eng::Store: SQLite cannot open even an in-memory database");
+    }
+    if (!gNote.empty()) Device::log(gNote);
+    gOpen = true;
+}
+
+void Store::close() {
+    if (!gOpen) return;
+    commitPending(g);
+    closeDb(g);
+    gOpen = false;
+}
+
+bool Store::isOpen() { return gOpen; }
+
+int Store::getInt(const std::string& key) {
+    State& s = need("getInt");
+    sqlite3_stmt* q = s.st.get;
+    sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    int out = 0;
+    const int rc = sqlite3_step(q);
+    if (rc == SQLITE_ROW && sqlite3_column_type(q, 0) == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(q, 0);
+        // A value no int can hold was not written by us: treat it as missing.
+        if (v >= INT_MIN && v <= INT_MAX) out = static_cast<int>(v);
+    } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        reportStep("reading", key);
+    }
+    sqlite3_reset(q);
+    sqlite3_clear_bindings(q);
+    return out;
+}
+
+std::string Store::getString(const std::string& key) {
+    State& s = need("getString");
+    sqlite3_stmt* q = s.st.get;
+    sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    std::string out;
+    const int rc = sqlite3_step(q);
+    if (rc == SQLITE_ROW && sqlite3_column_type(q, 0) == SQLITE_TEXT) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+        out.assign(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(q, 0)));
+    } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        reportStep("reading", key);
+    }
+    sqlite3_reset(q);
+    sqlite3_clear_bindings(q);
+    return out;
+}
+
+bool Store::hasKey(const std::string& key) {
+    State& s = need("hasKey");
+    sqlite3_stmt* q = s.st.has;
+    sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(q);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) reportStep("looking up", key);
+    sqlite3_reset(q);
+    sqlite3_clear_bindings(q);
+    return rc == SQLITE_ROW;
+}
+
+void Store::setInt(const std::string& key, int value) {
+    State& s = need("setInt");
+    if (!beginIfNeeded(s)) return;
+    sqlite3_stmt* q = s.st.set;
+    sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(q, 2, value);
+    if (sqlite3_step(q) != SQLITE_DONE) reportStep("writing", key);
+    sqlite3_reset(q);
+    sqlite3_clear_bindings(q);
+}
+
+void Store::setString(const std::string& key, const std::string& value) {
+    State& s = need("setString");
+    if (!beginIfNeeded(s)) return;
+    sqlite3_stmt* q = s.st.set;
+    sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(q, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    if (sqlite3_step(q) != SQLITE_DONE) reportStep("writing", key);
+    sqlite3_reset(q);
+    sqlite3_clear_bindings(q);
+}
+
+void Store::eraseAll() {
+    State& s = need("eraseAll");
+    if (!beginIfNeeded(s)) return;
+    if (sqlite3_step(s.st.erase) != SQLITE_DONE)
+        Device::log(fmt::format("store: erasing the save failed: {}", sqlite3_errmsg(s.db)));
+    sqlite3_reset(s.st.erase);
+}
+
+void Store::commitFrame() {
+    State& s = need("commitFrame");
+    if (commitPending(s)) ++s.commits;
+}
+
+int Store::commitCount() { return g.commits; }
+
+std::string Store::recoveryNote() { return gNote; }
+
+}  // namespace eng
