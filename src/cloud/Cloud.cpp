@@ -1,0 +1,73 @@
+#include "cloud/Cloud.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "cloud/EmbeddedCloud.h"
+#include "engine/Fields.h"
+#include "engine/Program.h"
+
+int Cloud::fail_count = 0;
+int Cloud::fail_code = CloudError::Network;
+int Cloud::late_frames = 0;
+std::unique_ptr<CloudClient> Cloud::client_;
+std::unique_ptr<CloudSettings> Cloud::settings_;
+std::string Cloud::dataDir_;
+
+MOFU_FIELD(Cloud, fail_count);
+MOFU_FIELD(Cloud, fail_code);
+MOFU_FIELD(Cloud, late_frames);
+static const bool cloud_reset_registered = ::eng::Fields::onReset([] { Cloud::reset(); });
+
+const CloudSettings& Cloud::settings() {
+    if (!settings_) settings_ = std::make_unique<CloudSettings>(CloudSettings::fromEnvironment());
+    return *settings_;
+}
+
+void Cloud::setDataDir(const std::string& dir) {
+    dataDir_ = dir;
+    client_.reset();
+}
+
+std::string Cloud::dataDir() {
+    if (!dataDir_.empty()) return dataDir_;
+    const auto& d = eng::Program::options().dataDir;
+    return d.empty() ? eng::Program::defaultDataDir() : d;
+}
+
+CloudClient& Cloud::client() {
+    if (!client_) {
+        EmbeddedCloud::Options o;
+        o.path = (std::filesystem::path(dataDir()) / settings().fileName).string();
+        auto c = std::make_unique<EmbeddedCloud>(o);
+        if (!c->recoveryNote().empty()) std::fprintf(stderr, "%s\n", c->recoveryNote().c_str());
+        client_ = std::move(c);
+    }
+    return *client_;
+}
+
+void Cloud::install(std::unique_ptr<CloudClient> client) { client_ = std::move(client); }
+
+void Cloud::failEvery(int code) {
+    fail_count = -1;
+    fail_code = code;
+}
+
+void Cloud::failNext(int n, int code) {
+    fail_count = n < 0 ? 0 : n;
+    fail_code = code;
+}
+
+void Cloud::answerLate(int frames) { late_frames = frames < 0 ? 0 : frames; }
+
+void Cloud::clearFaults() {
+    fail_count = 0;
+    fail_code = CloudError::Network;
+    late_frames = 0;
+}
+
+void Cloud::reset() {
+    client_.reset();
+    settings_.reset();
+    clearFaults();
+}
