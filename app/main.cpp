@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/Program.h"
+#include "engine/SdlBackend.h"
 #include "screens/GameSetup.h"
 
 int main(int argc, char** argv) {
@@ -23,5 +24,11 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     if (*clockOpt) o.clock = clock;
     if (*seedOpt) o.seed = seed;
-    return eng::Program::run(o, eng::Program::Game{&GameSetup::registerAll, GameSetup::firstScene()});
+    auto openWindow = [](int w, int h, std::string& error) -> std::unique_ptr<eng::Backend> {
+        auto window = std::make_unique<eng::SdlBackend>(w, h);
+        if (window->ok()) return window;
+        error = window->error();
+        return nullptr;
+    };
+    return eng::Program::run(o, eng::Program::Game{&GameSetup::registerAll, GameSetup::firstScene(), openWindow});
 }

@@ -21,7 +21,6 @@
 #include "engine/HeadlessBackend.h"
 #include "engine/Random.h"
 #include "engine/Script.h"
-#include "engine/SdlBackend.h"
 #include "engine/Store.h"
 
 namespace eng {
@@ -82,14 +81,14 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
 
     std::unique_ptr<Backend> backend;
     if (!opts.headless) {
-        auto sdl = std::make_unique<SdlBackend>(opts.width, opts.height);
-        if (!sdl->ok()) {
+        std::string error = "this build has no window";
+        if (game.openWindow) backend = game.openWindow(opts.width, opts.height, error);
+        if (!backend) {
             std::fprintf(stderr,
                          "mofu: cannot open a window (%s). Is there a display? Use --headless to play without one.\n",
-                         sdl->error().c_str());
+                         error.c_str());
             return 3;
         }
-        backend = std::move(sdl);
     } else {
         backend = std::make_unique<HeadlessBackend>(opts.width, opts.height);
     }

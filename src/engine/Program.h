@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "engine/Backend.h"
 
 namespace eng {
 
@@ -24,6 +27,8 @@ public:
     struct Game {
         std::function<void()> registerAll;  // scenes, resources, art, sounds
         std::string firstScene;
+        // Opens the window backend; nullptr with `error` set when there is no display.
+        std::function<std::unique_ptr<Backend>(int w, int h, std::string& error)> openWindow;
     };
 
     static int run(const ProgramOptions& opts, const Game& game);
