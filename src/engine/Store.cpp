@@ -63,7 +63,7 @@ void closeDb(State& s) {
     s.db = nullptr;
 }
 
-// Runs a statement, keeping the first text column of the first row in `first` if asked.
+// Runs one statement, keeping the first text column of the first row in `first` if asked.
 int run(sqlite3* db, const char* sql, std::string* first = nullptr) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
@@ -93,10 +93,13 @@ OpenResult checkOrCreateSchema(State& s, std::string& why) {
     int rc = run(s.db, "SELECT count(*) FROM sqlite_schema", &tables);
     if (rc != SQLITE_OK) return fail(s, rc, why);
     if (tables == "0") {
-        rc = run(s.db,
-                 "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-                 "PRAGMA user_version = 1");
-        if (rc != SQLITE_OK) return fail(s, rc, why);
+        // One transaction, so a kill here never leaves a table without its version mark.
+        const std::string mark = fmt::format("PRAGMA user_version = {}", kSchemaVersion);
+        for (const char* sql : {"BEGIN", "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
+                                mark.c_str(), "COMMIT"}) {
+            rc = run(s.db, sql);
+            if (rc != SQLITE_OK) return fail(s, rc, why);
+        }
         return OpenResult::ok;
     }
     std::string version;
