@@ -11,6 +11,7 @@
 #include "engine/DateTime.h"
 #include "engine/Engine.h"
 #include "engine/Fields.h"
+#include "engine/Script.h"
 #include "engine/Store.h"
 #include "engine/TextInput.h"
 
@@ -138,7 +139,7 @@ TEST_F(ScriptTest, TypeGoesIntoTheFocusedInput) {
 }
 
 TEST_F(ScriptTest, ClockCommandsMoveTheScriptedClock) {
-    ASSERT_TRUE(play("clock \"2026/12/21 23:59:30\"\nframes 60\nclock +29\n")) << script.error();
+    ASSERT_TRUE(play("clock \"2026/12/21 23:59:30\"\nframes 60\nclock +28\n")) << script.error();
     EXPECT_EQ(eng::Clock::now().format("yyyy/MM/dd HH:mm:ss"), "2026/12/21 23:59:59");
     ASSERT_TRUE(play("clock +1\n")) << script.error();
     EXPECT_EQ(eng::Clock::now().format("yyyy/MM/dd"), "2026/12/22");

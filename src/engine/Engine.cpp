@@ -68,15 +68,16 @@ Object* Engine::make(const std::string& name, Object* parent, Vec3 pos) {
 void Engine::finishMake(Object* o) { runCreated(o); }
 
 Object* Engine::find(const std::string& name) {
+    // Destroyed objects are still there until the end of the frame, like everything else about them.
     for (Object* o : objects_)
-        if (!o->destroyed_ && o->name == name) return o;
+        if (o->name == name) return o;
     return nullptr;
 }
 
 int Engine::countPrefix(const std::string& prefix) {
     int n = 0;
     for (Object* o : objects_)
-        if (!o->destroyed_ && o->name.compare(0, prefix.size(), prefix) == 0) ++n;
+        if (o->name.compare(0, prefix.size(), prefix) == 0) ++n;
     return n;
 }
 
@@ -123,12 +124,12 @@ void Engine::removeDestroyed() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
     std::vector<Object*> doomed;
-    auto keep = [&](Object* o) {
-        if (!o->destroyed_) return true;
+    auto goes = [&](Object* o) {
+        if (!o->destroyed_) return false;
         doomed.push_back(o);
-        return false;
+        return true;
     };
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), keep), objects_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), goes), objects_.end());
     unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), [](Object* o) { return o->destroyed_; }),
                      unstarted_.end());
     for (Object* o : doomed) {
@@ -261,7 +262,7 @@ void Engine::frame() {
     const std::size_t n = objects_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Object* o = objects_[i];
-        if (!o->started_ || o->destroyed_ || !o->activeInHierarchy()) continue;
+        if (!o->started_ || !o->activeInHierarchy()) continue;
         for (std::size_t k = 0; k < o->components_.size(); ++k) o->components_[k]->step();
     }
     constexpr float dt = 1.0f / 60.0f;
