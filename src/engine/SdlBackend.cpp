@@ -1,0 +1,292 @@
+#include "engine/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Device.h"
+#include "engine/Renderer.h"
+
+namespace eng {
+
+SdlBackend::SdlBackend(int widthPx, int heightPx) {
+    if (widthPx <= 0) widthPx = 540;
+    if (heightPx <= 0) heightPx = 960;
+    // Long compositions (a whole Japanese sentence) arrive whole instead of cut at 32 bytes.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    // A touch must not come twice (once as a finger, once as a made-up mouse click).
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = SDL_GetError();
+        return;
+    }
+    video_ = true;
+    window_ = SDL_CreateWindow("もふもふ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPx, heightPx,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error_ = SDL_GetError();
+        return;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_) {
+        accelerated_ = true;
+    } else {
+        std::fprintf(stderr, "window: no accelerated renderer (%s), drawing in software\n", SDL_GetError());
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        error_ = SDL_GetError();
+        return;
+    }
+    // Desktop SDL starts with text entry on; Backspace means "back" until an input is focused.
+    SDL_StopTextInput();
+    draw_ = std::make_unique<Renderer>(renderer_);
+    followSize();
+    IMG_Init(IMG_INIT_PNG);
+
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        std::fprintf(stderr, "sound: no audio device (%s), playing silently\n", Mix_GetError());
+        if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+        audio_ = true;
+        Mix_AllocateChannels(16);
+        Audio::sink.play = [this](const std::string& c) { playClip(c); };
+        Audio::sink.music = [this](const std::string& c, bool loop) { playMusic(c, loop); };
+        Audio::sink.stopMusic = [this] { stopMusic(); };
+    }
+
+    Device::urlHook = [](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) != 0) std::fprintf(stderr, "cannot open %s: %s\n", url.c_str(), SDL_GetError());
+    };
+    Device::fullScreenHook = [this](bool on) { setFullScreen(on); };
+}
+
+SdlBackend::~SdlBackend() {
+    Device::urlHook = nullptr;
+    Device::fullScreenHook = nullptr;
+    if (audio_) {
+        Audio::sink = Audio::Sink{};
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (auto& [k, c] : chunks_)
+            if (c.chunk) Mix_FreeChunk(c.chunk);
+        if (music_) Mix_FreeMusic(music_);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    draw_.reset();  // its textures belong to the renderer
+    if (renderer_) {
+        IMG_Quit();
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlBackend::followSize() {
+    int w = 0, h = 0;
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) Camera::setScreen(w, h);
+}
+
+void SdlBackend::poll(std::vector<InputEvent>& out) {
+    if (!ok()) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) translate(e, out);
+}
+
+void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
+    using K = InputEvent::Kind;
+    // Window coordinates to drawing pixels (they differ on high-DPI screens).
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    float kx = ww > 0 ? static_cast<float>(ow) / ww : 1, ky = wh > 0 ? static_cast<float>(oh) / wh : 1;
+    auto pointer = [&](K kind, float x, float y) { out.push_back(InputEvent{kind, x, y, {}}); };
+
+    switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+        out.push_back(InputEvent{K::Quit, 0, 0, {}});
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        mouseDown_ = true;
+        pointer(K::Press, e.button.x * kx, e.button.y * ky);
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        pointer(K::Drag, e.motion.x * kx, e.motion.y * ky);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        mouseDown_ = false;
+        pointer(K::Release, e.button.x * kx, e.button.y * ky);
+        break;
+    case SDL_FINGERDOWN:
+        if (fingerDown_) break;  // one pointer: later fingers are ignored until the first lifts
+        fingerDown_ = true;
+        finger_ = e.tfinger.fingerId;
+        pointer(K::Press, e.tfinger.x * ow, e.tfinger.y * oh);
+        break;
+    case SDL_FINGERMOTION:
+        if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
+        pointer(K::Drag, e.tfinger.x * ow, e.tfinger.y * oh);
+        break;
+    case SDL_FINGERUP:
+        if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
+        fingerDown_ = false;
+        pointer(K::Release, e.tfinger.x * ow, e.tfinger.y * oh);
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) followSize();
+        break;
+    case SDL_KEYDOWN: {
+        SDL_Scancode sc = e.key.keysym.scancode;
+        if (sc == SDL_SCANCODE_BACKSPACE) {
+            if (SDL_IsTextInputActive())
+                out.push_back(InputEvent{K::Erase, 0, 0, {}});  // held down, it keeps erasing
+            else if (!e.key.repeat)
+                out.push_back(InputEvent{K::Back, 0, 0, {}});
+        } else if (e.key.repeat) {
+            break;
+        } else if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK || e.key.keysym.sym == SDLK_AC_BACK) {
+            out.push_back(InputEvent{K::Back, 0, 0, {}});
+        } else if (sc == SDL_SCANCODE_F11) {
+            toggleFullScreen();
+        }
+        break;
+    }
+    case SDL_TEXTINPUT:
+        // The input method hands over long text 32 bytes at a time: glue the pieces back together.
+        if (!out.empty() && out.back().kind == K::Text)
+            out.back().text += e.text.text;
+        else
+            out.push_back(InputEvent{K::Text, 0, 0, e.text.text});
+        break;
+    case SDL_TEXTEDITING:
+        out.push_back(InputEvent{K::Composing, 0, 0, e.edit.text});
+        break;
+    case SDL_TEXTEDITING_EXT:
+        out.push_back(InputEvent{K::Composing, 0, 0, e.editExt.text ? e.editExt.text : ""});
+        SDL_free(e.editExt.text);  // SDL hands ownership of the long text to the reader
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlBackend::present() {
+    if (!ok()) return;
+    draw_->draw();
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlBackend::screenshot(const std::string& path) {
+    if (!ok()) {
+        std::fprintf(stderr, "screenshot: no window\n");
+        return false;
+    }
+    // The back buffer is undefined after a present, so draw the frame again and read it before.
+    draw_->draw();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = false;
+    if (!s) {
+        std::fprintf(stderr, "screenshot: cannot make a %dx%d surface: %s\n", w, h, SDL_GetError());
+    } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+        std::fprintf(stderr, "screenshot: cannot read the frame: %s\n", SDL_GetError());
+    } else {
+        // The window has no use for transparency: make the picture opaque like the screen.
+        auto* px = static_cast<std::uint8_t*>(s->pixels);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y) * s->pitch + x * 4 + 3] = 255;
+        ok = IMG_SavePNG(s, path.c_str()) == 0;
+        if (!ok) std::fprintf(stderr, "screenshot: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+    }
+    if (s) SDL_FreeSurface(s);
+    SDL_RenderPresent(renderer_);
+    return ok;
+}
+
+void SdlBackend::startTextInput(int x, int y, int w, int h) {
+    if (!ok()) return;
+    // The loop speaks drawing pixels; the input method wants window coordinates.
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    float kx = ow > 0 ? static_cast<float>(ww) / ow : 1, ky = oh > 0 ? static_cast<float>(wh) / oh : 1;
+    SDL_Rect r{static_cast<int>(x * kx), static_cast<int>(y * ky), static_cast<int>(w * kx), static_cast<int>(h * ky)};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
+}
+
+void SdlBackend::stopTextInput() {
+    if (ok()) SDL_StopTextInput();
+}
+
+void SdlBackend::setFullScreen(bool on) {
+    if (!window_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        std::fprintf(stderr, "window: cannot switch full screen: %s\n", SDL_GetError());
+    followSize();
+}
+
+void SdlBackend::toggleFullScreen() {
+    // Through Device, so the game's own record of the switch stays true.
+    Device::setFullScreen(!Device::fullScreen);
+    if (!Device::fullScreenHook) setFullScreen(Device::fullScreen);
+}
+
+void SdlBackend::playClip(const std::string& name) {
+    const std::vector<std::uint8_t>* wav = Assets::clip(name);
+    if (!wav || wav->empty()) {
+        if (warned_.insert(name).second) std::fprintf(stderr, "sound: no clip named \"%s\"\n", name.c_str());
+        return;
+    }
+    Chunk& c = chunks_[name];
+    if (!c.chunk || c.bytes != wav->data() || c.size != wav->size()) {
+        if (c.chunk) Mix_FreeChunk(c.chunk);
+        c.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())), 1);
+        c.bytes = wav->data();
+        c.size = wav->size();
+        if (!c.chunk && warned_.insert(name).second)
+            std::fprintf(stderr, "sound: clip \"%s\" does not load: %s\n", name.c_str(), Mix_GetError());
+    }
+    if (c.chunk) Mix_PlayChannel(-1, c.chunk, 0);  // no free channel: this one is skipped
+}
+
+void SdlBackend::playMusic(const std::string& name, bool loop) {
+    stopMusic();
+    const std::vector<std::uint8_t>* bytes = Assets::clip(name);
+    if (!bytes || bytes->empty()) {
+        if (warned_.insert(name).second) std::fprintf(stderr, "sound: no music named \"%s\"\n", name.c_str());
+        return;
+    }
+    musicBytes_ = *bytes;
+    music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size())), 1);
+    if (!music_) {
+        if (warned_.insert(name).second)
+            std::fprintf(stderr, "sound: music \"%s\" does not load: %s\n", name.c_str(), Mix_GetError());
+        musicBytes_.clear();
+        return;
+    }
+    Mix_PlayMusic(music_, loop ? -1 : 0);
+}
+
+void SdlBackend::stopMusic() {
+    if (!music_) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+    musicBytes_.clear();
+}
+
+}  // namespace eng

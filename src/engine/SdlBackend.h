@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+union SDL_Event;
+
+namespace eng {
+
+class Renderer;
+
+// A real window with sound: SDL2 for the window, input and drawing, SDL_mixer for sound. Without a
+// sound device the game is simply silent. Frame pacing belongs to the loop that calls present().
+class SdlBackend : public Backend {
+public:
+    SdlBackend(int widthPx = 540, int heightPx = 960);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool ok() const { return renderer_ != nullptr; }
+    const std::string& error() const { return error_; }
+    bool accelerated() const { return accelerated_; }
+    bool soundOn() const { return audio_; }
+
+    bool hasWindow() const override { return ok(); }
+    void poll(std::vector<InputEvent>& out) override;
+    void present() override;
+    bool screenshot(const std::string& path) override;
+    void startTextInput(int x, int y, int w, int h) override;
+    void stopTextInput() override;
+
+    void toggleFullScreen();
+    void setFullScreen(bool on);
+    // Turns one SDL event into what the loop understands (poll() uses it for every pending event).
+    void translate(const SDL_Event& e, std::vector<InputEvent>& out);
+
+private:
+    void followSize();
+    void playClip(const std::string& name);
+    void playMusic(const std::string& name, bool loop);
+    void stopMusic();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<Renderer> draw_;
+    std::string error_;
+    bool video_ = false;
+    bool audio_ = false;
+    bool accelerated_ = false;
+    bool mouseDown_ = false;
+    bool fingerDown_ = false;
+    std::int64_t finger_ = 0;  // the one finger that acts as the pointer
+    struct Chunk {
+        Mix_Chunk* chunk = nullptr;
+        const void* bytes = nullptr;  // what it was loaded from: reloaded if the clip is replaced
+        std::size_t size = 0;
+    };
+    std::map<std::string, Chunk> chunks_;
+    Mix_Music* music_ = nullptr;
+    std::vector<std::uint8_t> musicBytes_;  // SDL_mixer streams from these while the music plays
+    std::set<std::string> warned_;
+};
+
+}  // namespace eng

@@ -1,0 +1,379 @@
+#include "engine/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#if __has_include("engine/Fonts.h")
+#include "engine/Fonts.h"
+#define MOFU_HAVE_FONTS 1
+#endif
+
+namespace eng {
+
+namespace {
+
+void warnOnce(const std::string& what) {
+    static std::set<std::string> said;
+    if (said.insert(what).second) std::fprintf(stderr, "text: %s\n", what.c_str());
+}
+
+std::uint8_t to8(float f) {
+    if (!(f > 0)) return 0;  // NaN too
+    if (f >= 1) return 255;
+    return static_cast<std::uint8_t>(std::lround(f * 255.0f));
+}
+
+// Decodes one code point at s[i], advancing i; malformed input gives U+FFFD and skips one byte.
+char32_t nextCodePoint(const std::string& s, std::size_t& i) {
+    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = b(i);
+    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + len > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < len; ++k) {
+        unsigned char cc = b(i + k);
+        if ((cc & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    static const char32_t minFor[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < minFor[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += len;
+    return cp;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Pictographs that always come from the emoji font, even where the main font has a glyph.
+bool alwaysEmoji(char32_t cp) { return cp >= 0x1F000 && cp <= 0x1FAFF; }
+// Symbol blocks where the emoji font is the fallback for what the main font lacks.
+bool maybeEmoji(char32_t cp) {
+    return (cp >= 0x2190 && cp <= 0x21FF) || (cp >= 0x2300 && cp <= 0x23FF) || (cp >= 0x2460 && cp <= 0x27BF) ||
+           (cp >= 0x2900 && cp <= 0x297F) || (cp >= 0x2B00 && cp <= 0x2BFF) || cp == 0x00A9 || cp == 0x00AE ||
+           cp == 0x203C || cp == 0x2049 || cp == 0x2122 || cp == 0x2139 || cp == 0x3030 || cp == 0x303D ||
+           cp == 0x3297 || cp == 0x3299;
+}
+// Parts of an emoji sequence that belong to the pictograph before them.
+bool joinsPrevious(char32_t cp) {
+    return cp == 0x200D || cp == 0xFE0F || cp == 0xFE0E || cp == 0x20E3 || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
+           (cp >= 0xE0020 && cp <= 0xE007F);
+}
+
+Image toImage(SDL_Surface* s) {
+    Image img;
+    if (!s) return img;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!c) return img;
+    img = Image(c->w, c->h);
+    if (SDL_LockSurface(c) == 0) {
+        for (int y = 0; y < c->h; ++y)
+            std::copy_n(static_cast<const std::uint8_t*>(c->pixels) + static_cast<std::size_t>(y) * c->pitch,
+                        static_cast<std::size_t>(c->w) * 4, img.at(0, y));
+        SDL_UnlockSurface(c);
+    }
+    SDL_FreeSurface(c);
+    return img;
+}
+
+// Straight-alpha "over": SDL's own surface blending darkens edges drawn onto a transparent target.
+void blendOver(Image& dst, const Image& src, int ox, int oy, float alphaScale) {
+    for (int y = 0; y < src.h; ++y) {
+        int dy = oy + y;
+        if (dy < 0 || dy >= dst.h) continue;
+        for (int x = 0; x < src.w; ++x) {
+            int dx = ox + x;
+            if (dx < 0 || dx >= dst.w) continue;
+            const std::uint8_t* s = src.at(x, y);
+            float sa = s[3] / 255.0f * alphaScale;
+            if (sa <= 0) continue;
+            std::uint8_t* d = dst.at(dx, dy);
+            float da = d[3] / 255.0f;
+            float oa = sa + da * (1 - sa);
+            for (int k = 0; k < 3; ++k) {
+                float v = (s[k] * sa + d[k] * da * (1 - sa)) / oa;
+                d[k] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+            }
+            d[3] = static_cast<std::uint8_t>(std::clamp(std::lround(oa * 255.0f), 0L, 255L));
+        }
+    }
+}
+
+// Area-averaging resize (premultiplied), good for shrinking the 136 x 128 emoji bitmaps.
+Image resize(const Image& src, int w, int h) {
+    Image out(w, h);
+    if (src.empty()) return out;
+    double fx = static_cast<double>(src.w) / w, fy = static_cast<double>(src.h) / h;
+    for (int y = 0; y < h; ++y) {
+        int y0 = static_cast<int>(y * fy), y1 = std::max(y0 + 1, static_cast<int>(std::ceil((y + 1) * fy)));
+        y1 = std::min(y1, src.h);
+        for (int x = 0; x < w; ++x) {
+            int x0 = static_cast<int>(x * fx), x1 = std::max(x0 + 1, static_cast<int>(std::ceil((x + 1) * fx)));
+            x1 = std::min(x1, src.w);
+            double acc[4] = {0, 0, 0, 0};
+            int n = 0;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    const std::uint8_t* p = src.at(sx, sy);
+                    double a = p[3] / 255.0;
+                    acc[0] += p[0] * a;
+                    acc[1] += p[1] * a;
+                    acc[2] += p[2] * a;
+                    acc[3] += a;
+                    ++n;
+                }
+            std::uint8_t* d = out.at(x, y);
+            if (n == 0 || acc[3] <= 0) continue;
+            for (int k = 0; k < 3; ++k) d[k] = static_cast<std::uint8_t>(std::clamp(acc[k] / acc[3], 0.0, 255.0));
+            d[3] = static_cast<std::uint8_t>(std::clamp(acc[3] / n * 255.0 + 0.5, 0.0, 255.0));
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (char ch : text) {
+        if (ch == '\n')
+            lines.emplace_back();
+        else if (ch != '\r')
+            lines.back() += ch;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string TextCache::japaneseFontPath() {
+#ifdef MOFU_HAVE_FONTS
+    return Fonts::japanese();
+#else
+    return "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf";
+#endif
+}
+
+std::string TextCache::emojiFontPath() {
+#ifdef MOFU_HAVE_FONTS
+    return Fonts::emoji();
+#else
+    return "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+#endif
+}
+
+TextCache::TextCache(SDL_Renderer* target) : r_(target) {
+    // SDL_ttf counts its inits, so every cache (window or screenshot) can take and give back its own.
+    if (TTF_Init() == 0)
+        ttf_ = true;
+    else
+        warnOnce(std::string("SDL_ttf does not start: ") + TTF_GetError());
+}
+
+TextCache::~TextCache() {
+    for (auto& [k, e] : entries_)
+        if (e.tex) SDL_DestroyTexture(e.tex);
+    for (auto& [k, f] : fonts_)
+        if (f.font) TTF_CloseFont(f.font);
+    if (emoji_) TTF_CloseFont(emoji_);
+    if (ttf_) TTF_Quit();
+}
+
+TTF_Font* TextCache::outlineFont(int px, int outlinePx) {
+    auto key = std::make_pair(px, outlinePx);
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) {
+        // A separate font object per outline width: switching one font's outline drops its glyph cache.
+        TTF_Font* f = TTF_OpenFont(japaneseFontPath().c_str(), px);
+        if (!f) warnOnce("cannot open " + japaneseFontPath() + ": " + TTF_GetError());
+        if (f && outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
+        it = fonts_.emplace(key, FontSlot{f, frame_}).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.font;
+}
+
+TTF_Font* TextCache::mainFont(int px) { return outlineFont(px, 0); }
+
+TTF_Font* TextCache::emojiFont() {
+    if (!emojiTried_) {
+        emojiTried_ = true;
+        emoji_ = TTF_OpenFont(emojiFontPath().c_str(), kEmojiPx);
+        if (!emoji_) warnOnce("cannot open " + emojiFontPath() + ": " + TTF_GetError());
+    }
+    return emoji_;
+}
+
+std::vector<TextCache::Run> TextCache::splitRuns(const std::string& line,
+                                                 const std::function<bool(char32_t)>& mainHas) {
+    std::vector<Run> runs;
+    bool afterJoiner = false;
+    for (std::size_t i = 0; i < line.size();) {
+        char32_t cp = nextCodePoint(line, i);
+        bool emoji;
+        if (!runs.empty() && runs.back().emoji && (joinsPrevious(cp) || afterJoiner))
+            emoji = true;
+        else if (cp >= 0x1F1E6 && cp <= 0x1F1FF)  // regional indicators pair up into flags
+            emoji = true;
+        else
+            emoji = alwaysEmoji(cp) || (maybeEmoji(cp) && !(mainHas && mainHas(cp)));
+        afterJoiner = emoji && cp == 0x200D;
+        if (runs.empty() || runs.back().emoji != emoji) runs.push_back(Run{{}, emoji});
+        appendUtf8(runs.back().text, cp);
+    }
+    return runs;
+}
+
+Image TextCache::compose(const std::string& text, int px, Color color, int outlinePx, Color outlineColor,
+                         HAlign align) {
+    if (!ttf_ || text.empty() || px < 1) return Image();
+    px = std::min(px, kMaxPx);
+    outlinePx = std::clamp(outlinePx, 0, std::max(1, px / 2));
+    TTF_Font* main = mainFont(px);
+    if (!main) return Image();
+    TTF_Font* outl = outlinePx > 0 ? outlineFont(px, outlinePx) : nullptr;
+    SDL_Color fill{to8(color.r), to8(color.g), to8(color.b), 255};
+    SDL_Color edge{to8(outlineColor.r), to8(outlineColor.g), to8(outlineColor.b), 255};
+    float edgeAlpha = std::clamp(outlineColor.a, 0.0f, 1.0f);
+    if (!(edgeAlpha > 0)) outl = nullptr;
+
+    struct Piece {
+        Image fill, edge;
+        int x = 0, y = 0;  // top-left of the fill, outline padding excluded
+    };
+    const int height = TTF_FontHeight(main), skip = std::max(1, TTF_FontLineSkip(main));
+    auto mainHas = [main](char32_t cp) { return TTF_GlyphIsProvided32(main, cp) != 0; };
+    std::vector<std::string> lines = splitLines(text);
+    std::vector<std::vector<Piece>> laid(lines.size());
+    std::vector<int> widths(lines.size(), 0);
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        int x = 0;
+        for (const Run& run : splitRuns(lines[li], mainHas)) {
+            Piece p;
+            if (run.emoji) {
+                TTF_Font* ef = emojiFont();
+                if (!ef) continue;
+                Image big = toImage(TTF_RenderUTF8_Blended(ef, run.text.c_str(), SDL_Color{255, 255, 255, 255}));
+                if (big.empty()) continue;
+                int w = std::max(1, static_cast<int>(std::lround(big.w * static_cast<double>(px) / kEmojiPx)));
+                int h = std::max(1, static_cast<int>(std::lround(big.h * static_cast<double>(px) / kEmojiPx)));
+                p.fill = resize(big, w, h);
+                p.y = (height - h) / 2;
+            } else {
+                p.fill = toImage(TTF_RenderUTF8_Blended(main, run.text.c_str(), fill));
+                if (p.fill.empty()) continue;  // only blanks that render to nothing
+                if (outl) p.edge = toImage(TTF_RenderUTF8_Blended(outl, run.text.c_str(), edge));
+            }
+            p.x = x;
+            x += p.fill.w;
+            laid[li].push_back(std::move(p));
+        }
+        widths[li] = x;
+    }
+    int blockW = *std::max_element(widths.begin(), widths.end());
+    if (blockW <= 0) return Image();
+    int blockH = static_cast<int>(lines.size() - 1) * skip + height;
+    Image out(blockW + 2 * outlinePx, blockH + 2 * outlinePx);
+    // Every outline first, then every fill, so a line's outline never covers its neighbour's letters.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t li = 0; li < lines.size(); ++li) {
+            int spare = blockW - widths[li];
+            int lx = align == HAlign::Left ? 0 : align == HAlign::Right ? spare : spare / 2;
+            int ly = static_cast<int>(li) * skip;
+            for (const Piece& p : laid[li]) {
+                if (pass == 0 && !p.edge.empty())
+                    blendOver(out, p.edge, lx + p.x, ly + p.y, edgeAlpha);
+                else if (pass == 1)
+                    blendOver(out, p.fill, lx + p.x + outlinePx, ly + p.y + outlinePx, 1.0f);
+            }
+        }
+    }
+    return out;
+}
+
+const TextCache::Entry* TextCache::get(const std::string& text, int px, Color color, int outlinePx,
+                                       Color outlineColor, HAlign align) {
+    if (!ttf_ || text.empty() || px < 1) return nullptr;
+    px = std::min(px, kMaxPx);
+    std::string key = text;
+    key += '\x1f';
+    key += std::to_string(px) + ',' + std::to_string(outlinePx) + ',' + std::to_string(static_cast<int>(align));
+    for (std::uint8_t v : {to8(color.r), to8(color.g), to8(color.b), to8(outlineColor.r), to8(outlineColor.g),
+                           to8(outlineColor.b), to8(outlineColor.a)})
+        key += static_cast<char>(v);
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        Entry e;
+        Image img = compose(text, px, color, outlinePx, outlineColor, align);
+        if (!img.empty()) {
+            e.tex = upload(r_, img);
+            e.w = img.w;
+            e.h = img.h;
+            e.pad = std::clamp(outlinePx, 0, std::max(1, px / 2));
+        }
+        // Kept even when empty, so an undrawable text is not composed again every frame.
+        it = entries_.emplace(std::move(key), e).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.tex ? &it->second : nullptr;
+}
+
+void TextCache::endFrame() {
+    ++frame_;
+    if (frame_ % 30 != 0) return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastUsed > kEvictAfter) {
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = fonts_.begin(); it != fonts_.end();) {
+        if (frame_ - it->second.lastUsed > kEvictAfter) {
+            if (it->second.font) TTF_CloseFont(it->second.font);
+            it = fonts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_Texture* TextCache::upload(SDL_Renderer* r, const Image& img) {
+    if (img.empty() || img.px.size() != static_cast<std::size_t>(img.w) * img.h * 4) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, img.px.data(), img.w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+}  // namespace eng
