@@ -56,7 +56,8 @@ protected:
         Engine::reset();
         eng::Fields::resetAll();
         eng::Camera::setScreen(540, 960);
-        dir = tempDir("script");
+        // ctest runs every case as its own process, in parallel: each needs its own folder.
+        dir = tempDir(std::string("script-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         eng::Store::open(dir);
         Engine::addScene("tiny", [] {
             Object* b = Engine::make("button", nullptr, {100, 200, 0});
