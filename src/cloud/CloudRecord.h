@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cloud/CloudAcl.h"
+#include "cloud/CloudError.h"
 #include "cloud/CloudValue.h"
 
 class CloudRecord;

@@ -1,0 +1,298 @@
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "CloudClientSuite.h"
+#include "cloud/Cloud.h"
+#include "cloud/EmbeddedCloud.h"
+#include "engine/Fields.h"
+#include "engine/FrameQueue.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Few hash rounds keep the suite quick; the default count is measured by the benchmark.
+std::unique_ptr<CloudClient> makeEmbedded(const std::string& place) {
+    EmbeddedCloud::Options o;
+    o.path = place + "/cloud.db";
+    o.hashIterations = 1000;
+    return std::make_unique<EmbeddedCloud>(o);
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Embedded, CloudClientSuite, ::testing::Values(CloudBackendFactory{"Embedded", makeEmbedded}),
+                         CloudClientSuite::paramName);
+
+// The embedded service's own promises: its file, its hashes, its clock.
+class CloudEmbedded : public ::testing::Test {
+public:  // the spoilers below use them too
+    void SetUp() override {
+        eng::FrameQueue::clear();
+        Cloud::reset();
+        const char* tmp = std::getenv("MOFU_TEST_TMP");
+        dir_ = (fs::path(tmp && *tmp ? tmp : fs::temp_directory_path().string()) / "cloud-embedded" /
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())
+                   .string();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        file_ = dir_ + "/cloud.db";
+    }
+    void TearDown() override {
+        eng::FrameQueue::clear();
+        Cloud::reset();
+        Cloud::setDataDir("");
+    }
+    std::unique_ptr<EmbeddedCloud> open(std::function<std::int64_t()> clock = {}) {
+        EmbeddedCloud::Options o;
+        o.path = file_;
+        o.hashIterations = 1000;
+        o.clockMs = std::move(clock);
+        return std::make_unique<EmbeddedCloud>(o);
+    }
+    static void drain() {
+        while (eng::FrameQueue::pending()) eng::FrameQueue::runPending();
+    }
+    static std::optional<CloudError> signUp(CloudClient& c, const std::string& name, const std::string& pw) {
+        auto u = CloudUser::make();
+        u->setUserName(name);
+        u->setPassword(pw);
+        std::optional<CloudError> got{CloudError(-1, "no answer")};
+        c.signUp(u, [&](const std::optional<CloudError>& e) { got = e; });
+        drain();
+        return got;
+    }
+    static std::optional<CloudError> logIn(CloudClient& c, const std::string& name, const std::string& pw) {
+        std::optional<CloudError> got{CloudError(-1, "no answer")};
+        c.logIn(name, pw, [&](const std::optional<CloudError>& e) { got = e; });
+        drain();
+        return got;
+    }
+    static std::vector<CloudRecordPtr> findAll(CloudClient& c, const CloudQuery& q) {
+        std::vector<CloudRecordPtr> out;
+        c.find(q, [&](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>& rows) {
+            EXPECT_EQ(e, std::nullopt);
+            out = rows;
+        });
+        drain();
+        return out;
+    }
+    void writeFile(const std::string& bytes) {
+        std::ofstream(file_, std::ios::binary) << bytes;
+    }
+    static std::string slurp(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // Runs raw SQL on the file, as someone tampering with it would.
+    void tamper(const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+        char* err = nullptr;
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+        std::string msg = err ? err : "";
+        sqlite3_free(err);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << msg;
+    }
+
+    std::string dir_, file_;
+};
+
+TEST_F(CloudEmbedded, UnusableFilesAreSetAsideAndAFreshOneStarted) {
+    const struct {
+        const char* what;
+        std::function<void(CloudEmbedded&)> spoil;
+    } cases[] = {
+        {"garbage bytes", [](CloudEmbedded& t) { t.writeFile(std::string(5000, '\x5a') + "not a database"); }},
+        {"a truncated header", [](CloudEmbedded& t) { t.writeFile("SQLite format 3"); }},
+        {"another program's database",
+         [](CloudEmbedded& t) { t.tamper("CREATE TABLE records(x); INSERT INTO records VALUES(1);"); }},
+        {"ours, with a trap added", [](CloudEmbedded& t) {
+             t.open().reset();
+             t.tamper("CREATE TRIGGER trap AFTER INSERT ON records BEGIN DELETE FROM users; END;");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.spoil(*this);
+        const std::string before = slurp(file_);
+        auto cloud = open();
+        EXPECT_NE(cloud->recoveryNote().find("moved to"), std::string::npos) << cloud->recoveryNote();
+        EXPECT_EQ(slurp(file_ + ".broken"), before);
+        EXPECT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt);
+        // The fresh file is a real one: a second opening finds the account and no complaint.
+        cloud.reset();
+        auto again = open();
+        EXPECT_EQ(again->recoveryNote(), "");
+        EXPECT_EQ(logIn(*again, "device-a", "pw"), std::nullopt);
+    }
+}
+
+TEST_F(CloudEmbedded, HostileRowsAreSkippedNotFatal) {
+    {
+        auto cloud = open();
+        ASSERT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt);
+        auto r = CloudRecord::make("rank00");
+        r->set("11col", 5);
+        cloud->save(r);
+        drain();
+    }
+    tamper(R"sql(
+        INSERT INTO records(id,cls,created,updated,owner,acl,data)
+          VALUES('bad1','rank00','2020-01-01T00:00:00.000Z','x',NULL,'{"*":{"read":true}}','{not json');
+        INSERT INTO records(id,cls,created,updated,owner,acl,data)
+          VALUES('bad2','rank00','2020-01-01T00:00:00.000Z','x',NULL,'][','{"11col":6}');
+        INSERT INTO records(id,cls,created,updated,owner,acl,data)
+          VALUES('bad3','rank00','2020-01-01T00:00:00.000Z','x',NULL,'{"*":{"read":true}}','{"11col":1.5,"a b":1,"03name":[1]}');
+        INSERT INTO records(id,cls,created,updated,owner,acl,data)
+          VALUES('Slow000001','_user','t','t','Slow000001','{}','{"userName":"slow"}');
+        INSERT INTO users(id,name,salt,hash,iterations)
+          VALUES('Slow000001','slow',x'00',zeroblob(32),1099511627776);
+        INSERT INTO users(id,name,salt,hash,iterations) VALUES('x"]','quote',x'00',zeroblob(32),1);
+    )sql");
+    auto cloud = open();
+    EXPECT_EQ(cloud->recoveryNote(), "");
+    auto rows = findAll(*cloud, CloudQuery("rank00").orderByDescending("11col"));
+    ASSERT_EQ(rows.size(), 2u);  // the good record and bad3, whose unusable fields are dropped
+    EXPECT_EQ(rows[0]->int32("11col"), 5);
+    EXPECT_FALSE(rows[1]->has("11col"));
+    EXPECT_FALSE(rows[1]->has("03name"));
+
+    const auto t0 = std::chrono::steady_clock::now();
+    auto slow = logIn(*cloud, "slow", "pw");
+    ASSERT_TRUE(slow);
+    EXPECT_EQ(slow->code(), CloudError::LoginFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    auto quote = logIn(*cloud, "quote", "pw");
+    ASSERT_TRUE(quote);
+    EXPECT_EQ(quote->code(), CloudError::LoginFailed);
+}
+
+TEST_F(CloudEmbedded, PasswordsAreStoredSaltedAndHashed) {
+    {
+        auto cloud = open();
+        ASSERT_EQ(signUp(*cloud, "device-a", "Secret-Pass-1"), std::nullopt);
+        cloud->logOut();
+        ASSERT_EQ(signUp(*cloud, "device-b", "Secret-Pass-1"), std::nullopt);
+    }
+    EXPECT_EQ(slurp(file_).find("Secret-Pass-1"), std::string::npos);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT hex(salt), hex(hash), iterations FROM users ORDER BY name", -1, &st, nullptr),
+              SQLITE_OK);
+    std::vector<std::string> salts, hashes;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        salts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        hashes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        EXPECT_EQ(sqlite3_column_int(st, 2), 1000);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    ASSERT_EQ(salts.size(), 2u);
+    EXPECT_EQ(salts[0].size(), 32u);  // 16 bytes
+    EXPECT_NE(salts[0], salts[1]);
+    EXPECT_NE(hashes[0], hashes[1]);  // same password, different salt
+}
+
+TEST_F(CloudEmbedded, TimesAreUtcMillisecondsAndNeverRepeat) {
+    EXPECT_EQ(EmbeddedCloud::formatTime(0), "1970-01-01T00:00:00.000Z");
+    EXPECT_EQ(EmbeddedCloud::formatTime(1714979289010), "2024-05-06T07:08:09.010Z");
+    EXPECT_EQ(EmbeddedCloud::formatTime(951782400999), "2000-02-29T00:00:00.999Z");
+
+    // A stuck clock: records still get distinct, increasing times, so date orders are total.
+    auto cloud = open([] { return std::int64_t{1714979289010}; });
+    std::vector<CloudRecordPtr> made;
+    for (int i = 0; i < 3; ++i) {
+        auto r = CloudRecord::make("rank00");
+        r->set("03name", "r" + std::to_string(i));
+        cloud->save(r);
+        made.push_back(r);
+    }
+    drain();
+    EXPECT_EQ(made[0]->createDate(), "2024-05-06T07:08:09.010Z");
+    EXPECT_EQ(made[1]->createDate(), "2024-05-06T07:08:09.011Z");
+    EXPECT_EQ(made[2]->createDate(), "2024-05-06T07:08:09.012Z");
+    std::set<std::string> ids;
+    for (const auto& r : made) ids.insert(r->objectId());
+    EXPECT_EQ(ids.size(), 3u);
+}
+
+TEST_F(CloudEmbedded, RecordsOutliveTheProcess) {
+    std::string id;
+    {
+        auto cloud = open();
+        ASSERT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt);
+        auto r = CloudRecord::make("rank00");
+        r->set("03name", "kept");
+        cloud->save(r);
+        drain();
+        id = r->objectId();
+    }
+    auto cloud = open();
+    EXPECT_EQ(cloud->currentUser(), nullptr);  // a new process signs in again
+    auto rows = findAll(*cloud, CloudQuery("rank00").equalTo("objectId", id));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->text("03name"), "kept");
+}
+
+TEST_F(CloudEmbedded, OperatorRecordsAreReadOnlyForAccounts) {
+    auto cloud = open();
+    cloud->adminPut("vrec", "Ver0000000000001", {{"and", 13}, {"ver", {{"className", "vrec"}, {"objectId", "Ver0000000000001"}}}});
+    ASSERT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt);
+    auto rows = findAll(*cloud, CloudQuery("vrec").equalTo("objectId", "Ver0000000000001").include("ver"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->int32("and"), 13);
+    ASSERT_NE(rows[0]->included("ver"), nullptr);
+    rows[0]->set("and", 99);
+    std::optional<CloudError> got;
+    cloud->save(rows[0], [&](const std::optional<CloudError>& e) { got = e; });
+    drain();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->code(), CloudError::NoAccess);
+
+    EXPECT_THROW(cloud->adminPut("vrec", "bad id!", nlohmann::json::object()), CloudError);
+    EXPECT_THROW(cloud->adminPut("vrec", "V1", {{"x", 1.5}}), CloudError);
+    EXPECT_THROW(cloud->adminPut("vrec", "V1", {{"objectId", "x"}}), CloudError);
+}
+
+TEST_F(CloudEmbedded, TheProcessClientLivesInTheDataFolderAndResets) {
+    Cloud::setDataDir(dir_);
+    CloudClient& c = Cloud::client();
+    EXPECT_TRUE(fs::exists(file_));
+    EXPECT_EQ(&Cloud::client(), &c);
+    ASSERT_EQ(signUp(c, "device-a", Cloud::settings().password), std::nullopt);
+
+    eng::Fields::set("Cloud.fail_count", 2);
+    eng::Fields::set("Cloud.late_frames", 1);
+    EXPECT_EQ(Cloud::fail_count, 2);
+    eng::Fields::resetAll();  // what a simulated new process does
+    EXPECT_EQ(Cloud::fail_count, 0);
+    EXPECT_EQ(Cloud::late_frames, 0);
+    EXPECT_EQ(Cloud::client().currentUser(), nullptr);
+    EXPECT_EQ(logIn(Cloud::client(), "device-a", Cloud::settings().password), std::nullopt);
+}
+
+TEST_F(CloudEmbedded, PasswordSettingComesFromTheEnvironment) {
+    const std::string builtIn = CloudSettings{}.password;
+    EXPECT_EQ(builtIn.size(), 8u);
+    ::unsetenv("MOFU_CLOUD_PASSWORD");
+    Cloud::reset();
+    EXPECT_EQ(Cloud::settings().password, builtIn);
+    ::setenv("MOFU_CLOUD_PASSWORD", "test-server-pw", 1);
+    Cloud::reset();
+    EXPECT_EQ(Cloud::settings().password, "test-server-pw");
+    ::unsetenv("MOFU_CLOUD_PASSWORD");
+    Cloud::reset();
+    EXPECT_EQ(Cloud::settings().password, builtIn);
+}
