@@ -8,10 +8,7 @@
 #include <cstdio>
 #include <set>
 
-#if __has_include("engine/Fonts.h")
 #include "engine/Fonts.h"
-#define MOFU_HAVE_FONTS 1
-#endif
 
 namespace eng {
 
@@ -20,6 +17,11 @@ namespace {
 void warnOnce(const std::string& what) {
     static std::set<std::string> said;
     if (said.insert(what).second) std::fprintf(stderr, "text: %s\n", what.c_str());
+}
+
+std::string problemWith(const std::string& fontPath) {
+    std::string why = Fonts::problem(fontPath);
+    return why.empty() ? "cannot open " + fontPath + ": " + TTF_GetError() : why;
 }
 
 std::uint8_t to8(float f) {
@@ -173,22 +175,6 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 }  // namespace
 
-std::string TextCache::japaneseFontPath() {
-#ifdef MOFU_HAVE_FONTS
-    return Fonts::japanese();
-#else
-    return "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf";
-#endif
-}
-
-std::string TextCache::emojiFontPath() {
-#ifdef MOFU_HAVE_FONTS
-    return Fonts::emoji();
-#else
-    return "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
-#endif
-}
-
 TextCache::TextCache(SDL_Renderer* target) : r_(target) {
     // SDL_ttf counts its inits, so every cache (window or screenshot) can take and give back its own.
     if (TTF_Init() == 0)
@@ -211,8 +197,9 @@ TTF_Font* TextCache::outlineFont(int px, int outlinePx) {
     auto it = fonts_.find(key);
     if (it == fonts_.end()) {
         // A separate font object per outline width: switching one font's outline drops its glyph cache.
-        TTF_Font* f = TTF_OpenFont(japaneseFontPath().c_str(), px);
-        if (!f) warnOnce("cannot open " + japaneseFontPath() + ": " + TTF_GetError());
+        std::string path = Fonts::japanese();
+        TTF_Font* f = TTF_OpenFont(path.c_str(), px);
+        if (!f) warnOnce(problemWith(path));
         if (f && outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
         it = fonts_.emplace(key, FontSlot{f, frame_}).first;
     }
@@ -225,14 +212,15 @@ TTF_Font* TextCache::mainFont(int px) { return outlineFont(px, 0); }
 TTF_Font* TextCache::emojiFont() {
     if (!emojiTried_) {
         emojiTried_ = true;
-        emoji_ = TTF_OpenFont(emojiFontPath().c_str(), kEmojiPx);
-        if (!emoji_) warnOnce("cannot open " + emojiFontPath() + ": " + TTF_GetError());
+        std::string path = Fonts::emoji();
+        emoji_ = TTF_OpenFont(path.c_str(), kEmojiPx);
+        if (!emoji_) warnOnce(problemWith(path));
     }
     return emoji_;
 }
 
 std::vector<TextCache::Run> TextCache::splitRuns(const std::string& line,
-                                                 const std::function<bool(char32_t)>& mainHas) {
+                                                 const std::function<bool(char32_t)>& keepMain) {
     std::vector<Run> runs;
     bool afterJoiner = false;
     for (std::size_t i = 0; i < line.size();) {
@@ -243,7 +231,7 @@ std::vector<TextCache::Run> TextCache::splitRuns(const std::string& line,
         else if (cp >= 0x1F1E6 && cp <= 0x1F1FF)  // regional indicators pair up into flags
             emoji = true;
         else
-            emoji = alwaysEmoji(cp) || (maybeEmoji(cp) && !(mainHas && mainHas(cp)));
+            emoji = alwaysEmoji(cp) || (maybeEmoji(cp) && !(keepMain && keepMain(cp)));
         afterJoiner = emoji && cp == 0x200D;
         if (runs.empty() || runs.back().emoji != emoji) runs.push_back(Run{{}, emoji});
         appendUtf8(runs.back().text, cp);
@@ -269,13 +257,16 @@ Image TextCache::compose(const std::string& text, int px, Color color, int outli
         int x = 0, y = 0;  // top-left of the fill, outline padding excluded
     };
     const int height = TTF_FontHeight(main), skip = std::max(1, TTF_FontLineSkip(main));
-    auto mainHas = [main](char32_t cp) { return TTF_GlyphIsProvided32(main, cp) != 0; };
+    TTF_Font* ef0 = emojiFont();
+    auto keepMain = [main, ef0](char32_t cp) {
+        return TTF_GlyphIsProvided32(main, cp) != 0 || !ef0 || TTF_GlyphIsProvided32(ef0, cp) == 0;
+    };
     std::vector<std::string> lines = splitLines(text);
     std::vector<std::vector<Piece>> laid(lines.size());
     std::vector<int> widths(lines.size(), 0);
     for (std::size_t li = 0; li < lines.size(); ++li) {
         int x = 0;
-        for (const Run& run : splitRuns(lines[li], mainHas)) {
+        for (const Run& run : splitRuns(lines[li], keepMain)) {
             Piece p;
             if (run.emoji) {
                 TTF_Font* ef = emojiFont();

@@ -61,13 +61,11 @@ public:
     // A picture as a blended, linearly scaled texture; nullptr when it cannot be made.
     static SDL_Texture* upload(SDL_Renderer* r, const Image& img);
 
-    // Splits one line into runs for the main font and the emoji font. `mainHas` says whether the main
-    // font has a glyph for a code point; emoji sequences (joiners, variation selectors, skin tones,
-    // flags) stay in one run. Bytes that are not UTF-8 become U+FFFD.
-    static std::vector<Run> splitRuns(const std::string& line, const std::function<bool(char32_t)>& mainHas);
-
-    static std::string japaneseFontPath();
-    static std::string emojiFontPath();
+    // Splits one line into runs for the main font and the emoji font. Pictographs always go to the
+    // emoji font; other symbols only when `keepMain` says no (the main font lacks them and the emoji
+    // font has them). Emoji sequences (joiners, variation selectors, skin tones, flags) stay in one
+    // run. Bytes that are not UTF-8 become U+FFFD.
+    static std::vector<Run> splitRuns(const std::string& line, const std::function<bool(char32_t)>& keepMain);
 
 private:
     TTF_Font* mainFont(int px);
