@@ -1,0 +1,123 @@
+#include "board/Board_scene.h"
+
+#include <string>
+
+#if __has_include("board/BoardArt.h")
+#include "board/BoardArt.h"
+#define MOFU_HAVE_ART 1
+#endif
+#include "board/BoardSound.h"
+#include "board/Game_mgr.h"
+#include "board/Ke.h"
+#include "board/Mofu.h"
+#include "board/Neko.h"
+#include "board/Tap_eff.h"
+#include "board/Tap_res.h"
+#include "engine/Engine.h"
+#include "engine/Object.h"
+#include "versus/Result_button.h"
+#include "versus/Result_panel.h"
+#include "versus/Result_str.h"
+
+namespace {
+
+using eng::Color;
+using eng::Engine;
+using eng::Object;
+using eng::Vec3;
+
+// Where the board sits on the portrait canvas; the tiles, pieces and effects share its origin.
+constexpr Vec3 kBoard{0, -110, 0};
+
+const Color kInk = Color::rgba(110, 72, 60);
+const Color kCream = Color::rgba(255, 250, 240);
+
+Object* text(const std::string& name, Object* parent, Vec3 pos, const std::string& s, float size, Color color,
+             int order, float outline = 0) {
+    Object* o = Engine::make(name, parent, pos);
+    o->label.emplace();
+    o->label->text = s;
+    o->label->size = size;
+    o->label->color = color;
+    o->label->order = order;
+    o->label->outline = outline;
+    o->label->outlineColor = kCream;
+    return o;
+}
+
+Object* picture(const std::string& name, Object* parent, Vec3 pos, const std::string& pic, eng::Vec2 size,
+                int order) {
+    Object* o = Engine::make(name, parent, pos);
+    o->sprite.emplace();
+    o->sprite->picture = pic;
+    o->sprite->size = size;
+    o->sprite->order = order;
+    return o;
+}
+
+Object* button(const std::string& name, Object* parent, float x, const std::string& caption) {
+    Object* b = picture(name, parent, {x, 0, 0}, "ui/button", {0.5f, 0.2f}, 410);
+    b->touch.emplace();
+    b->touch->size = {0.5f, 0.2f};
+    b->add<Result_button>();
+    text(name + "_label", b, {0, 0.005f, 0}, caption, 0.08f, Color::rgba(255, 255, 255), 411, 0);
+    return b;
+}
+
+}  // namespace
+
+void Board_scene::registerAll() {
+#ifdef MOFU_HAVE_ART
+    BoardArt::registerAll();
+#endif
+    BoardSound::registerAll();
+    Mofu::registerResource();
+    Tap_eff::registerResource();
+    Tap_res::registerResource();
+    Ke::registerResource();
+    Neko::registerResource();
+    Engine::addScene("Game", build);
+}
+
+void Board_scene::build() {
+    // The hub first, so its frame (load, flush, dialogs) runs before the board's in every frame.
+    if (Engine::hasResource("hub")) Engine::create("hub", {});
+
+    picture("bg", nullptr, {0, 0, 50}, "bg/board", {1080, 2400}, -1000);
+
+    // The top bar: the creature being collected, how many were found, the taps left.
+    picture("hud", nullptr, {0, 790, 5}, "ui/frame", {1040, 300}, -10);
+    Engine::make("C_UI1", nullptr, {-150, -90, 0});
+    Object* score = Engine::make("C_score", nullptr, {170, -30, 0});
+    text("reword_s", score, {-170, 800, 0}, "×0", 96, kInk, 20, 6);
+    text("bullet_cap", nullptr, {330, 868, 0}, "のこりタップ", 44, kInk, 20, 4);
+    text("bullet_s", nullptr, {330, 770, 0}, "0", 120, Color::rgba(240, 110, 140), 20, 7);
+
+    // The board: tiles, hidden pieces, effects and (versus) the player's own pieces share one origin.
+    Engine::make("C_neko", nullptr, kBoard);
+    Engine::make("C_UI2", nullptr, kBoard);
+    Engine::make("C_mofu", nullptr, kBoard);
+    Engine::make("C_tap_eff", nullptr, kBoard);
+
+    // The banner: the start call and the grade ride on it.
+    Object* cb = Engine::make("C_banner", nullptr, kBoard);
+    Object* banner = picture("result_str", cb, {1400, 0, -5}, "ui/banner", {1000, 240}, 500);
+    banner->add<Result_str>();
+    text("result", banner, {0, 4, 0}, "", 120, Color::rgba(255, 100, 100), 501, 8);
+
+    // The result panel, waiting out of view on the left; it stands nearer than the tiles for touches.
+    Object* cp = Engine::make("C_panel", nullptr, {0, -210, -10});
+    Object* panel = picture("result_panel", cp, {-1500, 0, 0}, "ui/panel", {940, 860}, 400);
+    panel->add<Result_panel>();
+    text("vol_cap", panel, {0, 270, 0}, "コレクション", 52, kInk, 402);
+    text("vol", panel, {0, 160, 0}, "", 100, kInk, 402, 6);
+    text("exp", panel, {0, 10, 0}, "", 62, Color::rgba(240, 110, 140), 402, 4);
+    Object* row = Engine::make("C_button", panel, {0, -230, 0});
+    row->scale = {750, 750};
+    button("game", row, -0.4f, "もういちど");
+    button("menu", row, 0.4f, "メニューへ");
+
+    Object* ctl = Engine::make("game_mgr", nullptr, {0, 0, 0});
+    text("start", ctl, {0, 530, 0}, "", 48, kInk, 20, 4);
+    ctl->add<Game_mgr>();
+}

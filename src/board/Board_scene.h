@@ -1,0 +1,8 @@
+#pragma once
+
+// The board scene "Game", built by code, and the resources its controller, tiles and pieces create.
+class Board_scene {
+public:
+    static void registerAll();
+    static void build();
+};

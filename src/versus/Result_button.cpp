@@ -1,0 +1,46 @@
+#include "versus/Result_button.h"
+
+#include "ads/BASE.h"
+#include "board/Game_mgr.h"
+#include "engine/Object.h"
+#include "screens/Gate.h"
+#include "screens/Menu_mgr.h"
+#include "state/Main.h"
+#include "versus/Result_panel.h"
+#include "versus/Result_str.h"
+
+bool Result_button::isGame() const { return object().name.find("game") != std::string::npos; }
+
+void Result_button::step() {
+    eng::Object& o = object();
+    tmp = o.pos;
+    if (Gate::sta != 3 && Gate::sta != 4) {
+        const int s = Menu_mgr::stage;
+        const int rem = s >= 0 && s <= 20 ? Main::neko_rem[s] : 0;
+        const bool onlyMenu = rem <= 0 || Menu_mgr::mode == 2 || Main::tutnum < 100;
+        const bool game = isGame();
+        if (onlyMenu)
+            tmp.x = game ? -2.0f : 0.0f;
+        else
+            tmp.x = game ? -0.4f : 0.4f;
+    }
+    o.pos = tmp;
+}
+
+void Result_button::press(eng::Vec2) {
+    if (Main::game_finish_s) return;  // the flush has not booked the game yet
+    const bool game = isGame();
+    if (game) {
+        const int s = Menu_mgr::stage;
+        if (s >= 0 && s <= 20) Main::neko_rem[s] -= 1;
+        Main::rem_s = true;
+        Game_mgr::sta = 60;
+        Result_panel::sta = 3;
+        Result_str::sta = 2;
+    } else {
+        Gate::sta = 3;
+        Menu_mgr::stage = 0;
+        Menu_mgr::vs = 0;
+    }
+    if (Main::log != 4) BASE::banner_show = true;
+}

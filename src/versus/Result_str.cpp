@@ -1,0 +1,86 @@
+#include "versus/Result_str.h"
+
+#include "board/Game_mgr.h"
+#include "engine/Audio.h"
+#include "engine/Fields.h"
+#include "engine/Object.h"
+#include "screens/House.h"
+#include "screens/Menu_mgr.h"
+#include "state/Main.h"
+#include "versus/Result_panel.h"
+
+int Result_str::sta = 0;
+MOFU_FIELD(Result_str, sta);
+
+void Result_str::created() {
+    sta = 0;
+    object().pos.x = 1400;
+    object().pos.y = 0;
+}
+
+void Result_str::step() {
+    eng::Object& o = object();
+    tmp = o.pos;
+    const int game = Game_mgr::sta;
+    if (sta == 1) {
+        tmp.y = 0;
+        if (tmp.x <= 0) {
+            tmp.x = 0;
+            sta = 2;
+            House::sta = 2;
+            Sound();
+            count = 0;
+        } else if (tmp.x < 100) {
+            tmp.x -= 5;
+        } else if (tmp.x < 300) {
+            tmp.x -= 30;
+        } else {
+            if (bgm) BGMoff();
+            tmp.x -= 100;
+        }
+    } else if (sta == 2 && (game < 20 || game >= 60)) {
+        if (count < 30) {
+            ++count;
+        } else {
+            tmp.x -= tmp.x > -100 ? 5 : tmp.x > -300 ? 30 : 100;
+            if (tmp.x <= -1400) {
+                tmp.x = 1400;
+                sta = 0;
+                if (Main::tutnum == 0) Main::_title = "もふもふタップ";
+                if (!bgm) BGMon();
+            }
+        }
+    } else if (sta == 2) {
+        if (count < 50) {
+            ++count;
+        } else {
+            if (Result_panel::sta == 0) {
+                Main::game_finish_s = true;
+                Result_panel::sta = 1;
+            }
+            tmp.y += 50;
+            if (tmp.y >= 450) {
+                tmp.y = 450;
+                count = 30;
+            }
+        }
+    }
+    o.pos = tmp;
+}
+
+void Result_str::Sound() {
+    const std::string* clip = &sound2;
+    if (Menu_mgr::mode == 1)
+        clip = Game_mgr::reword > 0 ? &sound1 : &sound0;
+    else if (Menu_mgr::mode == 2)
+        clip = Game_mgr::vspoint[0] >= Game_mgr::vspoint[1] ? &sound1 : &sound2;
+    eng::Audio::play(*clip);
+}
+
+void Result_str::BGMon() {
+    bgm = true;
+    // Played once through the music source: the loop setting does not repeat it.
+    eng::Audio::playMusic(Menu_mgr::mode == 2 ? bgm2 : bgm1, false);
+}
+
+void Result_str::BGMoff() { eng::Audio::stopMusic(); }
