@@ -413,6 +413,29 @@ TEST_F(RendererTest, TurnedLabelRunsUpTheScreen) {
     EXPECT_NEAR(b.cx(), W / 2, 6);
 }
 
+TEST_F(RendererTest, MirroredLabelIsMirroredAboutItsAnchor) {
+    struct Case {
+        Vec2 scale;
+        bool rightOfAnchor, belowAnchor;
+    } cases[] = {{{1, 1}, true, true}, {{-1, 1}, false, true}, {{1, -1}, true, false}, {{-1, -1}, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale.x << "," << c.scale.y);
+        label("もふもふ", 80, HAlign::Left, VAlign::Top)->scale = c.scale;
+        draw();
+        Box b = ink();
+        ASSERT_FALSE(b.empty());
+        if (c.rightOfAnchor)
+            EXPECT_GE(b.x0, W / 2 - 1);
+        else
+            EXPECT_LE(b.x1, W / 2 + 1);
+        if (c.belowAnchor)
+            EXPECT_GE(b.y0, H / 2 - 1);
+        else
+            EXPECT_LE(b.y1, H / 2 + 1);
+        Engine::reset();
+    }
+}
+
 TEST_F(RendererTest, EmojiRunDrawsInColourNextToJapanese) {
     label("ねこ", 80);
     draw();
