@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,9 @@ struct CloudBackendFactory {
     // the same place share one service, as two devices do.
     std::function<std::unique_ptr<CloudClient>(const std::string& place)> make;
 };
+
+// gtest names the backend in failure messages instead of dumping its bytes.
+inline void PrintTo(const CloudBackendFactory& f, std::ostream* os) { *os << f.name; }
 
 class CloudClientSuite : public ::testing::TestWithParam<CloudBackendFactory> {
 public:
