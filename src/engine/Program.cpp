@@ -49,7 +49,12 @@ void Program::restart() {
     FrameQueue::clear();
     Fields::resetAll();
     Audio::reset();
+    // The platform's hooks belong to the backend, which outlives the simulated process.
+    auto urlHook = Device::urlHook;
+    auto fullScreenHook = Device::fullScreenHook;
     Device::reset();
+    Device::urlHook = urlHook;
+    Device::fullScreenHook = fullScreenHook;
     startProcess();
 }
 
