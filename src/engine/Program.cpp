@@ -38,8 +38,7 @@ std::string Program::defaultDataDir() {
 
 void Program::startProcess() {
     Random::seed(opts_.seed ? *opts_.seed : std::random_device{}());
-    Store::open(dataDir_);
-    if (!Store::recoveryNote().empty()) std::fprintf(stderr, "%s\n", Store::recoveryNote().c_str());
+    Store::open(dataDir_);  // a save it had to set aside is reported through the device log
     Engine::loadScene(firstScene_);
 }
 
