@@ -1,0 +1,27 @@
+#include "versus/Preparation_mask.h"
+
+#include <algorithm>
+
+#include "engine/Object.h"
+#include "screens/Menu_mgr.h"
+#include "screens/dialog.h"
+
+void Preparation_mask::start() { object().touch.reset(); }
+
+void Preparation_mask::step() {
+    if (Menu_mgr::stage > 0 || Menu_mgr::vs > 0 || dialog::sta > 0) {
+        col = std::min(0.5f, col + 0.02f);
+        if (!select) {
+            select = true;
+            object().touch.emplace();
+            object().touch->size = area;
+        }
+    } else {
+        col = std::max(0.0f, col - 0.02f);
+        if (select) {
+            select = false;
+            object().touch.reset();
+        }
+    }
+    if (object().sprite) object().sprite->color = eng::Color{0, 0, 0, col};
+}
