@@ -2,10 +2,7 @@
 
 #include <string>
 
-#if __has_include("board/BoardArt.h")
 #include "board/BoardArt.h"
-#define MOFU_HAVE_ART 1
-#endif
 #include "board/BoardSound.h"
 #include "board/Game_mgr.h"
 #include "board/Ke.h"
@@ -15,6 +12,7 @@
 #include "board/Tap_res.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
+#include "screens/Screen_scenes.h"
 #include "versus/Result_button.h"
 #include "versus/Result_panel.h"
 #include "versus/Result_str.h"
@@ -67,9 +65,7 @@ Object* button(const std::string& name, Object* parent, float x, const std::stri
 }  // namespace
 
 void Board_scene::registerAll() {
-#ifdef MOFU_HAVE_ART
     BoardArt::registerAll();
-#endif
     BoardSound::registerAll();
     Mofu::registerResource();
     Tap_eff::registerResource();
@@ -120,4 +116,7 @@ void Board_scene::build() {
     Object* ctl = Engine::make("game_mgr", nullptr, {0, 0, 0});
     text("start", ctl, {0, 530, 0}, "", 48, kInk, 20, 4);
     ctl->add<Game_mgr>();
+
+    // The doors, the way back to the menu and the versus house.
+    Screen_scenes::addToBoard();
 }
