@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include "engine/Image.h"
+
+namespace eng {
+
+// PNG files through SDL_image. Both calls throw std::runtime_error with the path and SDL's reason
+// when the file cannot be written or read (missing, truncated, not a picture).
+class ImageIO {
+public:
+    static void savePng(const Image& img, const std::string& path);
+    static Image loadPng(const std::string& path);
+};
+
+}  // namespace eng
