@@ -327,22 +327,23 @@ Image furImg(int index) {
     Paint p(img);
     Color base = kFluff[static_cast<std::size_t>(std::clamp(index, 0, 5))];
     std::uint32_t seed = 300 + index * 13;
-    p.circle(32, 32, 11, Paint::withAlpha(base, 0.85f), 6);
-    for (int i = 0; i < 9; ++i) {
-        float a = i * 2 * kPi / 9 + Paint::noise(i * 1.3f, 0.5f, seed) * 0.8f;
-        float len = 16 + 10 * Paint::noise(i * 2.1f, 1.5f, seed + 1);
-        float bend = (Paint::noise(i * 0.7f, 2.5f, seed + 2) - 0.5f) * 1.2f;
+    // A loose puff of fur: a fuzzy core with soft curled wisps, thick at the root.
+    for (int i = 0; i < 11; ++i) {
+        float a = i * 2 * kPi / 11 + Paint::noise(i * 1.3f, 0.5f, seed) * 0.7f;
+        float len = 14 + 12 * Paint::noise(i * 2.1f, 1.5f, seed + 1);
+        float bend = (Paint::noise(i * 0.7f, 2.5f, seed + 2) - 0.5f) * 1.6f;
         float px = 32, py = 32;
-        for (int k = 0; k < 6; ++k) {
-            float t = (k + 1) / 6.0f;
+        for (int k = 0; k < 8; ++k) {
+            float t = (k + 1) / 8.0f;
             float aa = a + bend * t;
             float nx = 32 + std::cos(aa) * len * t, ny = 32 + std::sin(aa) * len * t;
-            Color c = Paint::withAlpha(Paint::tone(base, i % 2 ? 0.9f : 1.1f), 0.9f * (1 - t * 0.7f));
-            p.line(px, py, nx, ny, 3.2f * (1 - t * 0.6f), c, 1.2f);
+            Color c = Paint::withAlpha(Paint::tone(base, i % 2 ? 0.93f : 1.06f), 0.8f * (1 - t * 0.75f));
+            p.line(px, py, nx, ny, 7.0f * (1 - t * 0.75f), c, 2.0f);
             px = nx;
             py = ny;
         }
     }
+    plush(p, 32, 32, 12, 11, base, seed + 5, 3.0f);
     return img;
 }
 
@@ -523,7 +524,7 @@ Image wholeEmoji(int id, const std::string& glyph, Color fur) {
 }
 
 // Four-legged plush body lying along the width, head on the left.
-Image quadruped(int id, const std::string& glyph, Color fur, Color legs, Color tailTip, float headFrac) {
+Image quadruped(int id, const std::string& glyph, Color fur, Color legs, Color tailTip, float headFrac, bool longTail) {
     Canvas cv = canvas(id);
     Paint p(cv.img);
     float W = cv.W, H = cv.H;
@@ -533,8 +534,12 @@ Image quadruped(int id, const std::string& glyph, Color fur, Color legs, Color t
     float bcx = (bodyL + bodyR) / 2 + hs * 0.1f, brx = (bodyR - bodyL) / 2 - hs * 0.05f, bry = H * 0.27f;
     float bcy = H * 0.56f;
     // Tail curling up at the back.
-    p.line(bcx + brx * 0.85f, bcy - bry * 0.2f, W * 0.97f, H * 0.22f, H * 0.05f, Paint::tone(fur, 0.9f));
-    plush(p, W * 0.955f, H * 0.2f, H * 0.07f, H * 0.07f, tailTip, id * 5 + 1);
+    if (longTail) {
+        p.line(bcx + brx * 0.85f, bcy - bry * 0.2f, W * 0.97f, H * 0.22f, H * 0.05f, Paint::tone(fur, 0.9f));
+        plush(p, W * 0.955f, H * 0.2f, H * 0.07f, H * 0.07f, tailTip, id * 5 + 1);
+    } else {
+        plush(p, bcx + brx * 0.98f, bcy - bry * 0.35f, H * 0.08f, H * 0.07f, tailTip, id * 5 + 1);
+    }
     for (int i = 0; i < 4; ++i) {
         float lx = bcx - brx * 0.7f + i * brx * 0.47f;
         plush(p, lx, H * 0.82f, H * 0.085f, H * 0.12f, legs, id * 5 + 2 + i);
@@ -667,10 +672,10 @@ Image peacock() {
     // The open fan: two rows of feathers from the bird outwards, eye spots at their tips.
     for (int row = 0; row < 2; ++row) {
         int n = row == 0 ? 13 : 9;
-        float len = row == 0 ? H * 0.82f : H * 0.56f;
+        float len = row == 0 ? H * 0.74f : H * 0.5f;
         for (int i = 0; i < n; ++i) {
             float a = kPi * (1.02f + 0.96f * i / (n - 1));
-            float ex = fx + std::cos(a) * len * (W / H) * 0.62f, ey = fy + std::sin(a) * len;
+            float ex = fx + std::cos(a) * len * (W / H) * 0.56f, ey = fy + std::sin(a) * len;
             p.line(fx, fy, ex, ey, W * 0.07f, Paint::tone(rgb(70, 170, 140), row ? 1.1f : 0.95f), 1.5f);
             plush(p, ex, ey, H * 0.1f, H * 0.11f, rgb(80, 190, 150), 80 + i + row * 20, 2, a * 180 / kPi);
             p.circle(ex, ey, H * 0.065f, rgb(250, 210, 90));
@@ -742,9 +747,7 @@ Image seahorse() {
     Canvas cv = canvas(16);
     Paint p(cv.img);
     float W = cv.W, H = cv.H;
-    Color orange = rgb(255, 176, 96), belly = rgb(255, 226, 150), fin = rgb(255, 220, 200, 190);
-    // Back fin, behind the body.
-    p.ellipse(W * 0.24f, H * 0.45f, W * 0.16f, H * 0.1f, fin, 2, -20);
+    Color orange = rgb(255, 176, 96), belly = rgb(255, 226, 150);
     // Body from the curled tail (t = 0) up to the neck (t = 1).
     auto at = [=](float t) {
         if (t < 0.35f) {
@@ -757,6 +760,14 @@ Image seahorse() {
         return Vec2{W * (0.62f - 0.18f * std::sin(u * kPi)), H * (0.78f - 0.5f * u)};
     };
     auto rad = [=](float t) { return W * (0.05f + 0.16f * std::sin(std::min(1.0f, t * 1.2f) * kPi * 0.62f)); };
+    // Dorsal fin on the back, with its ribs, tucked under the body.
+    Color finC = rgb(255, 208, 150);
+    p.ellipse(W * 0.2f, H * 0.5f, W * 0.17f, H * 0.085f, finC, 1.5f, -12);
+    for (int i = 0; i < 6; ++i) {
+        float a = kPi * (0.75f + 0.5f * i / 5);
+        p.line(W * 0.32f, H * 0.5f, W * 0.32f + std::cos(a) * W * 0.28f, H * 0.5f + std::sin(a) * H * 0.075f, W * 0.012f,
+               rgb(240, 160, 90, 200));
+    }
     tube(p, 36, at, rad, [=](float t) { return Paint::tone(orange, 0.92f + 0.12f * t); }, 300);
     for (int i = 0; i < 6; ++i) {  // striped belly plates
         Vec2 c = at(0.45f + i * 0.08f);
@@ -785,7 +796,7 @@ Image giraffe() {
     p.line(W * 0.2f, H * 0.62f, W * 0.04f, H * 0.72f, W * 0.025f, yellow);  // tail
     plush(p, W * 0.04f, H * 0.74f, W * 0.03f, W * 0.04f, patch, 405);
     plush(p, W * 0.45f, H * 0.62f, W * 0.42f, H * 0.1f, yellow, 406, 3);
-    p.line(W * 0.7f, H * 0.58f, W * 0.68f, H * 0.22f, W * 0.16f, yellow);  // the long neck
+    p.line(W * 0.7f, H * 0.58f, W * 0.68f, H * 0.13f, W * 0.16f, yellow);  // the long neck
     for (auto [x, y, r] : std::array<std::array<float, 3>, 9>{{{0.25f, 0.6f, 0.06f},
                                                               {0.42f, 0.64f, 0.07f},
                                                               {0.58f, 0.6f, 0.05f},
@@ -796,7 +807,22 @@ Image giraffe() {
                                                               {0.67f, 0.27f, 0.03f},
                                                               {0.14f, 0.63f, 0.035f}}})
         plush(p, W * x, H * y, W * r, W * r * 0.85f, patch, 410 + static_cast<int>(x * 100), 1.5f);
-    head(p, "🦒", W * 0.68f, H * 0.14f, H * 0.27f, yellow);
+    // Head drawn to match the neck: ossicones, ears, a pale muzzle.
+    Color pale = rgb(255, 236, 190);
+    for (float ox : {0.6f, 0.76f}) {
+        p.line(W * ox, H * 0.07f, W * ox, H * 0.025f, W * 0.035f, yellow);
+        plush(p, W * ox, H * 0.022f, W * 0.035f, W * 0.035f, patch, 420 + static_cast<int>(ox * 10), 1);
+    }
+    plush(p, W * 0.49f, H * 0.085f, W * 0.09f, H * 0.02f, yellow, 425, 1.5f, -20);
+    plush(p, W * 0.87f, H * 0.085f, W * 0.09f, H * 0.02f, yellow, 426, 1.5f, 20);
+    plush(p, W * 0.68f, H * 0.11f, W * 0.19f, H * 0.06f, yellow, 427, 2);
+    plush(p, W * 0.68f, H * 0.145f, W * 0.14f, H * 0.035f, pale, 428, 1.5f);
+    eye(p, W * 0.61f, H * 0.1f, W * 0.04f);
+    eye(p, W * 0.75f, H * 0.1f, W * 0.04f);
+    p.circle(W * 0.64f, H * 0.148f, W * 0.012f, rgb(120, 80, 60));
+    p.circle(W * 0.72f, H * 0.148f, W * 0.012f, rgb(120, 80, 60));
+    blush(p, W * 0.55f, H * 0.125f, W * 0.04f);
+    blush(p, W * 0.81f, H * 0.125f, W * 0.04f);
     return cv.img;
 }
 
@@ -876,10 +902,10 @@ Image creatureImg(int id) {
     case 11: return ostrich();
     case 12: return peacock();
     case 13: return snake();
-    case 14: return quadruped(14, "🐻‍❄️", rgb(248, 248, 252), rgb(236, 236, 242), rgb(248, 248, 252), 0.78f);
+    case 14: return quadruped(14, "🐻‍❄️", rgb(248, 248, 252), rgb(236, 236, 242), rgb(248, 248, 252), 0.78f, false);
     case 15: return oarfish();
     case 16: return seahorse();
-    case 17: return quadruped(17, "🦁", rgb(246, 196, 110), rgb(236, 180, 96), rgb(170, 100, 50), 0.84f);
+    case 17: return quadruped(17, "🦁", rgb(246, 196, 110), rgb(236, 180, 96), rgb(170, 100, 50), 0.84f, true);
     case 18: return giraffe();
     case 19: return iguana();
     case 20: return nessie();
