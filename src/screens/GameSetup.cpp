@@ -12,4 +12,4 @@ void GameSetup::registerAll() {
     Screen_scenes::registerAll();
 }
 
-const char* GameSetup::firstScene() { return "layer"; }
+const char* GameSetup::firstScene() { return "title"; }

@@ -1,0 +1,38 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "engine/Component.h"
+
+// The persistent base object: advert switches and settings, the advert state machines, the screens'
+// advert requests and the ends of the ad-free periods. Created in the title scene and kept for the
+// whole process; its start-up and per-frame behaviour come with the advert scheduling.
+class BASE : public eng::Component {
+public:
+    static int bkend;  // cloud service switch: 0 or less turns every cloud step off
+    static int adnet;  // primary network: 0 or less off, 1 test, 2 or more live
+    static int adalt;  // secondary network, same values
+    static bool adnet_id, adalt_id;  // network enabled (set at start from its switch)
+
+    static std::string upddata;  // objectId of the version record: 16 letters and digits
+
+    // Build settings of the two networks, the same for every installation.
+    static std::string banner_adnet_id, inter_adnet_id, reword_adnet_id;  // 38-character unit ids
+    static std::string inter_adalt_key, reword_adalt_key;  // 40 lower-case hexadecimal characters
+    static std::string inter_adalt_id, reword_adalt_id;    // 6-digit spot ids
+
+    static int inter;             // interstitial state
+    static int banner;            // 0 none, 1 wanted, -1 opened by the player, -2 given up
+    static int banner_adnet;      // 1 while the primary banner is to be visible
+    static int banner_adnet_sta;  // primary banner state
+    static int reword;            // rewarded video state
+    static bool inter_show, reword_show, banner_show;  // the screens' requests
+    static bool inter_s, banner_s, reword_s;            // an ad-free period has begun
+
+    // Ends of the ad-free periods, "yyyy/MM/dd HH:mm:ss" local time; null until read or set.
+    static std::optional<std::string> inter_adnet_t, banner_t, reword_adnet_t;
+
+    static bool load;  // the one-time start-up block has still to run
+
+    int adnet_t = 20;  // hours of a live ad-free period
+};

@@ -1,0 +1,194 @@
+#include "screens/Menu_mgr.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Fields.h"
+#include "engine/Object.h"
+#include "engine/Store.h"
+#include "screens/dialog.h"
+#include "state/Main.h"
+#include "state/PlayerClass.h"
+
+#if __has_include("ads/BASE.h")
+#include "ads/BASE.h"
+#endif
+
+int Menu_mgr::sta = 0;
+MOFU_FIELD(Menu_mgr, sta);
+int Menu_mgr::mode = 0;
+MOFU_FIELD(Menu_mgr, mode);
+int Menu_mgr::stage = 0;
+MOFU_FIELD(Menu_mgr, stage);
+int Menu_mgr::vs = 0;
+MOFU_FIELD(Menu_mgr, vs);
+int Menu_mgr::select = 0;
+MOFU_FIELD(Menu_mgr, select);
+int Menu_mgr::num = 0;
+MOFU_FIELD(Menu_mgr, num);
+
+namespace {
+void setText(eng::Object* o, const std::string& t) {
+    if (o && o->label) o->label->text = t;
+}
+void place(eng::Object* o, float x, float y) {
+    if (o) o->pos.x = x, o->pos.y = y;
+}
+}  // namespace
+
+int Menu_mgr::cardsFor(int tutnum) {
+    switch (tutnum) {
+    case 0: return 1;
+    case 1: return 5;
+    case 2: return 10;
+    case 3: return 15;
+    default: return 20;
+    }
+}
+
+bool Menu_mgr::classUp(long long v) {
+    static const long long bounds[] = {10, 20, 50, 100, 200, 500, 1000};
+    bool up = false;
+    for (long long t : bounds) up = up || (Main::uclass <= t && t < v);
+    if (!up) return false;
+    Main::uclass = static_cast<int>(v);
+    eng::Store::setInt("uclass", Main::uclass);
+    Main::_title = "ランクアップ！";
+    return true;
+}
+
+void Menu_mgr::tutorialCheck() {
+    auto h = [](int i) { return Main::neko_have[i] > 0; };
+    auto count = [&](int a, int b) {
+        int n = 0;
+        for (int i = a; i <= b; ++i) n += h(i) ? 1 : 0;
+        return n;
+    };
+    int& t = Main::tutnum;
+    if (t == 0 && !h(1)) {
+        Main::_title = "ようこそ！";
+        return;
+    }
+    if (t == 0) {
+        t = 1;
+        Main::_title = "コモンクラス開放！";
+    } else if (t == 1 && count(1, 5) >= 3) {
+        t = 2;
+        Main::_title = "アンコモンクラス開放！";
+    } else if (t == 2 && count(6, 10) >= 1) {
+        t = 3;
+        Main::_title = "レアクラス開放！";
+    } else if (t == 3 && count(11, 15) >= 1) {
+        t = 4;
+        Main::_title = "ばーさすも～ど開放！";
+    } else {
+        return;
+    }
+    Main::tut_s = true;
+}
+
+void Menu_mgr::created() {
+    auto find = [](const std::string& n) { return eng::Engine::find(n); };
+    uclass = find("uclass");
+    myname = find("myname");
+    userp[0] = find("userp0");
+    userp[1] = find("userp1");
+    bullet = find("bullet");
+    qua = find("qua");
+    point = find("point");
+    hex = find("hex");
+    vsinfo = find("vsinfo");
+    vsaction = find("vsaction");
+    for (int k = 1; k <= 4; ++k) {
+        std::string s = std::to_string(k);
+        vsplayer[k] = find("vsplayer" + s);
+        vsp1[k] = find("vsp1_" + s);
+        vsp2[k] = find("vsp2_" + s);
+    }
+
+    Main::scene = 2;
+    if (mode == 0) mode = 1;
+    num = 0;
+    setText(userp[0], std::to_string(Main::user_point[0]));
+    setText(userp[1], std::to_string(Main::user_point[1]));
+    Main::check_time = true;
+    long long v = PlayerClass::value(Main::game_col, Main::game_ver);
+    _uclass = static_cast<int>(v);
+    Main::neko_max = PlayerClass::cap(v);
+    setText(uclass, PlayerClass::name(v));
+    classUp(v);
+    if (Main::ncode > Main::code) {
+        Main::_title = "更新";
+    } else if (Main::tutnum >= 100) {
+        if (Main::logs == 1) Main::_title = "おはようございます";
+        if (Main::logs == 2) Main::_title = "おつかれさまです";
+    }
+    tutorialCheck();
+}
+
+void Menu_mgr::deal() {
+    if (sta != 0 || dialog::sta != 0) return;
+    if (count < 3) {
+        ++count;
+    } else {
+        count = 0;
+        char name[16];
+        std::snprintf(name, sizeof name, "stage_%02d", num + 1);
+        eng::Object* card = eng::Engine::create("stage", {0, -1500, 0}, object().rot);
+        card->name = name;
+        ++num;
+        // Checked after each card, so a new player still gets the one card.
+        int t = Main::tutnum;
+        if (t == 0 || (t == 1 && num >= 5) || (t == 2 && num >= 10) || (t == 3 && num >= 15) || num >= 20) sta = 1;
+    }
+}
+
+void Menu_mgr::labels() {
+    bool full = true, any = false;
+    for (int k = 1; k <= 5; ++k) {
+        full = full && Main::user_card[k] != 0;
+        any = any || Main::user_card[k] != 0;
+    }
+    if (vs == -1) {
+        setText(vsinfo, "そこの可愛いのを選んでください");
+        place(vsinfo, 0, 0);
+    } else if (full) {
+        setText(vsinfo, "選びなおす");
+        place(vsinfo, 0, 1);
+        setText(vsaction, "探す");
+    } else {
+        setText(vsinfo, "タップしてください");
+        place(vsinfo, 0, any ? 1.0f : 0.0f);
+        setText(vsaction, "猫選択");
+    }
+    for (int k = 1; k <= 4; ++k) {
+        setText(vsplayer[k], Main::enemy[k].value_or(""));
+        setText(vsp1[k], std::to_string(Main::enemyp[k][1]));
+        setText(vsp2[k], std::to_string(Main::enemyp[k][2]));
+    }
+    setText(myname, Main::myname.value_or(""));
+    if (stage > 0 && stage <= 20) {
+        int s = stage;
+        setText(point, std::to_string(Main::point[s]) + "P");
+        setText(bullet, std::to_string(Main::bullet[s]) + "回もふれます");
+        setText(qua, std::to_string(Main::qua[s]) + "匹隠れています");
+        setText(hex, std::to_string(Main::hex[s]) + "×" + std::to_string(Main::hex[s]));
+    } else if (vs > 0 && vs <= 4) {
+        setText(point, "");
+        setText(hex, "");
+        setText(bullet, "買った場合+" + std::to_string(Main::enemyp[vs][1]));
+        setText(qua, "負けた場合-" + std::to_string(Main::enemyp[vs][2]));
+    }
+#if __has_include("ads/BASE.h")
+    if (Main::debug)
+        setText(myname, std::to_string(BASE::inter) + " " + std::to_string(BASE::banner) + " " + std::to_string(BASE::reword));
+#endif
+}
+
+void Menu_mgr::step() {
+    deal();
+    labels();
+    // The versus hints belong to versus mode only.
+    if (eng::Object* box = eng::Engine::find("C_vs")) box->active = mode == 2;
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+
+#include "engine/Component.h"
+
+namespace eng {
+class Object;
+}
+
+// The menu controller. Its class-wide selection state is read by most screens and by the save flush.
+// On the menu it works out the class at the start, deals the cards and keeps the labels up to date.
+class Menu_mgr : public eng::Component {
+public:
+    static int sta;     // 0 while the cards are dealt, 1 once dealing is finished
+    static int mode;    // 1 collect, 2 versus; 0 only before the first menu start
+    static int stage;   // creature id of the chosen card, 0 none
+    static int vs;      // -1 choosing the versus team, 0 nothing, 1..4 the chosen opponent
+    static int select;  // team cards picked so far
+    static int num;     // cards dealt so far in this menu visit
+
+    // Per menu: its labels, found by name among the scene's objects when the menu starts.
+    eng::Object* uclass = nullptr;
+    eng::Object* myname = nullptr;
+    eng::Object* userp[2]{};
+    eng::Object* bullet = nullptr;
+    eng::Object* qua = nullptr;
+    eng::Object* point = nullptr;
+    eng::Object* hex = nullptr;
+    eng::Object* vsinfo = nullptr;
+    eng::Object* vsaction = nullptr;
+    eng::Object* vsplayer[5]{};
+    eng::Object* vsp1[5]{};
+    eng::Object* vsp2[5]{};
+    int count = 0;    // frames since the last card
+    int _uclass = 0;  // class value at this menu start
+
+    void created() override;
+    void step() override;
+
+    // Cards dealt at a tutorial step: 1, 5, 10, 15, then all 20.
+    static int cardsFor(int tutnum);
+    // The class-up check of the menu start: true when a higher class was reached (and announced).
+    static bool classUp(long long value);
+    // The tutorial check of the menu start: at most one step forward, with its announcement.
+    static void tutorialCheck();
+
+private:
+    void deal();
+    void labels();
+};

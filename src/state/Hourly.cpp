@@ -1,0 +1,94 @@
+#include "state/Hourly.h"
+
+#include <string>
+
+#include "engine/Clock.h"
+#include "engine/Random.h"
+#include "engine/Store.h"
+#include "state/Main.h"
+#include "state/SafeRead.h"
+
+using eng::Store;
+
+namespace {
+
+std::string slotKey(const char* prefix, int s) { return prefix + std::to_string(s); }
+std::string creatureKey(int k, int s) { return "enemynum" + std::to_string(k) + std::to_string(s); }
+
+// The most plays an hour can give (day 5, creatures 1..5).
+constexpr int kMaxPlays = 30;
+// Points at stake are 10 x 3..6 to win and half of that to lose.
+constexpr int kMaxWin = 60;
+constexpr int kMaxLose = 30;
+
+}  // namespace
+
+void Hourly::CheckTime() {
+    Main::check_time = false;
+    const std::string hour = eng::Clock::now().format(kHour);
+    Main::search = Main::debug ? std::string() : Store::getString("search");
+    if (hour != *Main::search || Main::search->empty()) {
+        SearchMax();
+        SearchEnemy();
+        return;
+    }
+    for (int id = 1; id <= 20; ++id) Main::neko_rem[id] = SafeRead::clamped("neko_rem_" + std::to_string(id), 0, kMaxPlays);
+    for (int s = 1; s <= 4; ++s) loadEnemy(s);
+}
+
+void Hourly::loadEnemy(int s) {
+    Main::enemy[s] = Store::getString(slotKey("enemy", s));
+    bool usable = true;
+    for (int k = 1; k <= 5; ++k) {
+        Main::enemynum[s][k] = SafeRead::creature(creatureKey(k, s));
+        if (Main::enemynum[s][k] == 0) usable = false;
+    }
+    int win = Store::getInt(slotKey("enemyp1", s));
+    int lose = Store::getInt(slotKey("enemyp2", s));
+    if (win < 0 || win > kMaxWin || lose < 0 || lose > kMaxLose) usable = false;
+    // A slot whose team or stakes cannot be trusted is kept out of play rather than half used:
+    // with no points at stake it cannot be chosen.
+    if (!usable) win = lose = 0;
+    Main::enemyp[s][1] = win;
+    Main::enemyp[s][2] = lose;
+}
+
+void Hourly::SearchMax() {
+    const bool day5 = Main::log == 5;
+    for (int id = 1; id <= 20; ++id) {
+        int plays = id <= 5 ? 20 : id <= 10 ? 15 : id <= 15 ? 10 : 5;
+        if (day5) plays += id <= 15 ? 10 : 5;
+        Main::neko_rem[id] = plays;
+    }
+    // Closed this hour: per tier, independent draws of ids from its range (repeats allowed).
+    struct Tier {
+        int from, to, draws, drawsDay5;
+    };
+    static constexpr Tier kTiers[] = {{2, 5, 1, 0}, {6, 10, 2, 1}, {11, 15, 4, 2}, {16, 20, 10, 6}};
+    for (const Tier& t : kTiers) {
+        const int draws = day5 ? t.drawsDay5 : t.draws;
+        for (int i = 0; i < draws; ++i) Main::neko_rem[eng::Random::range(t.from, t.to + 1)] = 0;
+    }
+    if (Main::debug)
+        for (int id = 1; id <= 20; ++id) Main::neko_rem[id] = 3;
+    for (int id = 1; id <= 20; ++id) Store::setInt("neko_rem_" + std::to_string(id), Main::neko_rem[id]);
+}
+
+void Hourly::SearchEnemy() { Main::search_enemy = false; }
+
+void Hourly::SaveEnemy(int s) {
+    if (s < 1 || s > 4) return;
+    Store::setString(slotKey("enemy", s), Main::enemy[s].value_or(""));
+    for (int k = 1; k <= 5; ++k) Store::setInt(creatureKey(k, s), Main::enemynum[s][k]);
+    Store::setInt(slotKey("enemyp1", s), Main::enemyp[s][1]);
+    Store::setInt(slotKey("enemyp2", s), Main::enemyp[s][2]);
+}
+
+void Hourly::markBattled(int v) {
+    if (v < 1 || v > 4) return;
+    static constexpr int kPlayed[6] = {0, 1, 2, 3, 7, 12};
+    Main::enemy[v] = "済";
+    Main::enemyp[v][1] = Main::enemyp[v][2] = 0;
+    for (int k = 1; k <= 5; ++k) Main::enemynum[v][k] = kPlayed[k];
+    SaveEnemy(v);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// The hourly renewal: the plays left per creature and the opponent cache. The flush runs it when
+// Main.check_time or Main.search_enemy is raised.
+class Hourly {
+public:
+    // The hourly check: a new hour refills the plays and searches opponents; within the hour of the
+    // last complete search the plays and the cache are loaded back from the store.
+    static void CheckTime();
+    // The plays of a new hour, with this hour's closed creatures; stored at once.
+    static void SearchMax();
+    // The opponent search takes its request; the search itself comes with the cloud opponent work.
+    static void SearchEnemy();
+    // Stores opponent slot s (1..4) from the cache; other slots are ignored.
+    static void SaveEnemy(int s);
+    // Marks slot v as battled and stores it: it cannot be chosen again until a search fills it.
+    static void markBattled(int v);
+
+    static constexpr const char* kHour = "yyyy/MM/dd-HH";
+
+private:
+    static void loadEnemy(int s);
+};

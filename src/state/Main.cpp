@@ -1,0 +1,246 @@
+#include "state/Main.h"
+
+#include <string>
+
+#include "engine/Clock.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Fields.h"
+#include "engine/Store.h"
+#include "state/Calendar.h"
+#include "state/Catalogue.h"
+#include "state/Flush.h"
+#include "state/SafeRead.h"
+
+using eng::Store;
+
+std::string Main::ver = "Ver.01.05.066";
+MOFU_FIELD(Main, ver);
+int Main::code = 12;
+MOFU_FIELD(Main, code);
+int Main::ncode = 0;
+MOFU_FIELD(Main, ncode);
+bool Main::debug = false;
+MOFU_FIELD(Main, debug);
+bool Main::load = false;
+MOFU_FIELD(Main, load);
+int Main::scene = 0;
+MOFU_FIELD(Main, scene);
+int Main::limit_r = 0;
+MOFU_FIELD(Main, limit_r);
+Main::Text Main::begin;
+MOFU_FIELD(Main, begin);
+int Main::uclass = 0;
+MOFU_FIELD(Main, uclass);
+Main::Text Main::myname;
+MOFU_FIELD(Main, myname);
+Main::Text Main::_myname;
+MOFU_FIELD(Main, _myname);
+Main::Text Main::today;
+MOFU_FIELD(Main, today);
+Main::Text Main::yesterday;
+MOFU_FIELD(Main, yesterday);
+Main::Text Main::last;
+MOFU_FIELD(Main, last);
+Main::Text Main::week;
+MOFU_FIELD(Main, week);
+Main::Text Main::_week;
+MOFU_FIELD(Main, _week);
+Main::Text Main::week1;
+MOFU_FIELD(Main, week1);
+bool Main::check_time = false;
+MOFU_FIELD(Main, check_time);
+Main::Text Main::search;
+MOFU_FIELD(Main, search);
+int Main::user_point[2] = {};
+MOFU_FIELD(Main, user_point);
+int Main::user_card[6] = {};
+MOFU_FIELD(Main, user_card);
+int Main::game_col = 0;
+MOFU_FIELD(Main, game_col);
+int Main::game_ver = 0;
+MOFU_FIELD(Main, game_ver);
+int Main::logs = 0;
+MOFU_FIELD(Main, logs);
+int Main::log = 0;
+MOFU_FIELD(Main, log);
+int Main::rank[5] = {};
+MOFU_FIELD(Main, rank);
+int Main::rank_p[5] = {};
+MOFU_FIELD(Main, rank_p);
+Main::Text Main::rank_n[5];
+MOFU_FIELD(Main, rank_n);
+int Main::gift[2] = {};
+MOFU_FIELD(Main, gift);
+bool Main::search_enemy = false;
+MOFU_FIELD(Main, search_enemy);
+Main::Text Main::enemy[5];
+MOFU_FIELD(Main, enemy);
+int Main::enemyp[5][3] = {};
+MOFU_FIELD(Main, enemyp);
+int Main::enemynum[5][6] = {};
+MOFU_FIELD(Main, enemynum);
+int Main::neko_have[21] = {};
+MOFU_FIELD(Main, neko_have);
+int Main::neko_max = 0;
+MOFU_FIELD(Main, neko_max);
+int Main::neko_rem[21] = {};
+MOFU_FIELD(Main, neko_rem);
+int Main::neko_hex[21] = {};
+MOFU_FIELD(Main, neko_hex);
+int Main::neko_size_x[21] = {};
+MOFU_FIELD(Main, neko_size_x);
+int Main::neko_size_y[21] = {};
+MOFU_FIELD(Main, neko_size_y);
+int Main::point[21] = {};
+MOFU_FIELD(Main, point);
+int Main::bullet[31] = {};
+MOFU_FIELD(Main, bullet);
+int Main::qua[31] = {};
+MOFU_FIELD(Main, qua);
+int Main::hex[31] = {};
+MOFU_FIELD(Main, hex);
+int Main::tutnum = 0;
+MOFU_FIELD(Main, tutnum);
+bool Main::tut_s = false;
+MOFU_FIELD(Main, tut_s);
+bool Main::day_s = false;
+MOFU_FIELD(Main, day_s);
+bool Main::name_s = false;
+MOFU_FIELD(Main, name_s);
+bool Main::week_s = false;
+MOFU_FIELD(Main, week_s);
+bool Main::user_card_s = false;
+MOFU_FIELD(Main, user_card_s);
+bool Main::game_finish_s = false;
+MOFU_FIELD(Main, game_finish_s);
+bool Main::ans_s = false;
+MOFU_FIELD(Main, ans_s);
+bool Main::ver_s = false;
+MOFU_FIELD(Main, ver_s);
+bool Main::rem_s = false;
+MOFU_FIELD(Main, rem_s);
+bool Main::gift0_s = false;
+MOFU_FIELD(Main, gift0_s);
+int Main::ans = 0;
+MOFU_FIELD(Main, ans);
+Main::Text Main::ans_str;
+MOFU_FIELD(Main, ans_str);
+Main::Text Main::title;
+MOFU_FIELD(Main, title);
+Main::Text Main::_title;
+MOFU_FIELD(Main, _title);
+Main::Text Main::text1;
+MOFU_FIELD(Main, text1);
+Main::Text Main::text2;
+MOFU_FIELD(Main, text2);
+Main::Text Main::text3;
+MOFU_FIELD(Main, text3);
+Main::Text Main::text4;
+MOFU_FIELD(Main, text4);
+Main::Text Main::text5;
+MOFU_FIELD(Main, text5);
+Main::Text Main::y;
+MOFU_FIELD(Main, y);
+Main::Text Main::n;
+MOFU_FIELD(Main, n);
+
+namespace {
+
+// A tutorial step as the game can continue from it: steps 5..7 and 108 are its own, anything between
+// the in-tutorial steps and "complete" resumes at step 4 (the last saved in-tutorial step), and a
+// negative value counts as a player who never finished the first step.
+int tutorialStep(int stored) {
+    if (stored < 0) return 0;
+    if (stored > 7 && stored < 100) return 4;
+    return stored;
+}
+
+}  // namespace
+
+void Main::created() {
+    if (!begin) load = true;
+    if (debug) {
+        eng::Device::setTargetFrameRate(60);
+        tutnum = debug_tutnum;
+        ver += " -test-";
+    }
+}
+
+void Main::step() {
+    if (eng::Engine::backKey()) backKey();
+    if (load) loadFrame();
+    if (countFrame()) Flush::run(*this);
+    dialogRequests();
+}
+
+bool Main::countFrame() {
+    if (limit < 100) {
+        ++limit;
+        return false;
+    }
+    limit = 0;
+    return true;
+}
+
+void Main::backKey() {}
+
+void Main::dialogRequests() {}
+
+void Main::Init() {
+    myname = kDefaultName;
+    name_s = true;
+    begin = eng::Clock::now().format(Calendar::kDay);
+    Store::setString("begin", *begin);
+    gift[0] = gift[1] = 0;
+    Store::setInt("gift0", 0);
+    Store::setInt("gift1", 0);
+    log = 1;
+    day_s = true;
+}
+
+void Main::loadFrame() {
+    load = false;
+    begin = Store::getString("begin");
+    if (begin->empty()) {
+        Init();
+    } else {
+        tutnum = tutorialStep(Store::getInt("tutnum"));
+        if (debug) {
+            tutnum = debug_tutnum;
+            Store::setInt("tutnum", tutnum);
+        }
+        if (tutnum == 0) {
+            // A player who never finished the first tutorial step starts over from nothing.
+            Store::eraseAll();
+            Init();
+        }
+        myname = Store::getString("myname");
+        if (myname->empty()) {
+            myname = kDefaultName;
+            name_s = true;
+        }
+        gift[0] = Store::getInt("gift0") != 0 ? 1 : 0;  // a damaged flag never hands the gift out again
+        gift[1] = Store::getInt("gift1") != 0 ? 1 : 0;
+        user_point[0] = SafeRead::clamped("user_point_0", 0, SafeRead::kCounterMax);
+        user_point[1] = SafeRead::clamped("user_point_1", -SafeRead::kCounterMax, SafeRead::kCounterMax);
+        uclass = debug ? 0 : SafeRead::clamped("uclass", 0, SafeRead::kCounterMax);
+        game_col = SafeRead::clamped("game_col", 0, SafeRead::kCounterMax);
+        game_ver = SafeRead::clamped("game_ver", 0, SafeRead::kCounterMax);
+        for (int id = 1; id <= 20; ++id) neko_have[id] = SafeRead::clamped("neko_have_" + std::to_string(id), 0, 80);  // no class owns more
+        if (debug) {
+            for (int id = 1; id <= 20; ++id) neko_have[id] = 1;
+            ver_s = true;
+        }
+        for (int slot = 1; slot <= 5; ++slot) user_card[slot] = SafeRead::creature("user_card_" + std::to_string(slot));
+        Calendar::dailyCheck();
+    }
+    Calendar::weeklyPeriod();
+    Catalogue::fill();
+    check_time = true;
+}
+
+void Main::registerHub() {
+    eng::Engine::addResource("hub", [](eng::Object& o) { o.add<Main>(); });
+    eng::Engine::addScene("state", [] { eng::Engine::create("hub", {})->name = "hub"; });
+}
