@@ -167,8 +167,10 @@ void Screen_scenes::buildMenu() {
     (void)mm;
     done(text("uclass", mgr, {0, h / 2 - 80, 0}, "", 44, kPink, 45, 4));
     done(text("myname", mgr, {0, h / 2 - 140, 0}, "", 40, kInk, 45, 3));
-    done(text("userp0", mgr, {-120, h / 2 - 195, 0}, "", 34, kInk, 45, 3));
-    done(text("userp1", mgr, {120, h / 2 - 195, 0}, "", 34, kInk, 45, 3));
+    done(text("userp0_cap", nullptr, {-200, h / 2 - 195, 0}, "これくと", 28, kInk, 45, 3));
+    done(text("userp0", mgr, {-90, h / 2 - 195, 0}, "", 34, kPink, 45, 3));
+    done(text("userp1_cap", nullptr, {60, h / 2 - 195, 0}, "ばーさす", 28, kInk, 45, 3));
+    done(text("userp1", mgr, {170, h / 2 - 195, 0}, "", 34, kPink, 45, 3));
 
     // Settings buttons hang from the top edge.
     Object* top = Engine::make("A_top", nullptr, {0, h / 2, 0});
@@ -179,7 +181,10 @@ void Screen_scenes::buildMenu() {
     setButton(top, "set8", "❓");
     setButton(top, "set9", "⚙");
 
-    done(Engine::make("C_stage", nullptr, {0, 0, 0}));
+    // The card grid is laid out wider than the canvas; both card groups share one scale.
+    Object* cs = Engine::make("C_stage", nullptr, {0, -30, 0});
+    cs->scale = {0.8f, 0.8f};
+    done(cs);
     modeButton("mode1", "これくとも～ど");
     modeButton("mode2", "ばーさすも～ど");
 
@@ -188,7 +193,9 @@ void Screen_scenes::buildMenu() {
     mask->sprite->color = Color{0, 0, 0, 0};
     mask->add<Preparation_mask>();
     done(mask);
-    done(Engine::make("C_select", nullptr, {0, 0, 0}));
+    Object* sel = Engine::make("C_select", nullptr, {0, -30, 0});
+    sel->scale = {0.8f, 0.8f};
+    done(sel);
     Object* panel = picture("preparation", nullptr, {1500, -330, -20}, "scr/panel", {960, 720}, 300);
     panel->add<Preparation>();
     done(panel);

@@ -58,7 +58,7 @@ void Stage::approach(float& c, float& s, float t) {
     }
 }
 
-void Stage::created() {
+void Stage::start() {
     num = Menu_mgr::num;
     tmp = object().pos;
     eng::Engine::putUnder(&object(), "C_stage");

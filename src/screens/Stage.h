@@ -27,7 +27,8 @@ public:
     std::string sound = "scr/select";
     std::string sound1 = "scr/land";
 
-    void created() override;
+    // Set-up runs at the card's first frame: the menu counts the card and names it after making it.
+    void start() override;
     void step() override;
     void press(eng::Vec2) override;
     void Sound();
