@@ -177,7 +177,9 @@ TEST_F(Placement, VersusAvoidsBlanksAndThePlayersCreatures) {
         ASSERT_EQ(Gate::sta, 0) << "seed " << seed;
         for (int i = 1; i <= 9; ++i)
             for (int j = 1; j <= 9; ++j)
-                if (before[i][j] != 0) EXPECT_EQ(Game_mgr::hit[i][j], before[i][j]) << i << "," << j;
+                if (before[i][j] != 0) {
+                    EXPECT_EQ(Game_mgr::hit[i][j], before[i][j]) << i << "," << j;
+                }
         for (int j = 1; j <= 5; ++j) EXPECT_NE(anchorOf(cellsOf(j, 9), ids[j]).first, 0) << "slot " << j;
     }
 }
