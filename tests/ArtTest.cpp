@@ -392,6 +392,7 @@ TEST(ArtPreview, WriteContactSheets) {
         Image img = BoardArt::make(n);
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         if (ms > slowest) slowest = ms, slowestName = n;
+        if (ms > 25) std::printf("  %s %dx%d %.1f ms\n", n.c_str(), img.w, img.h, ms);
     }
     std::printf("slowest picture: %s %.1f ms\n", slowestName.c_str(), slowest);
 

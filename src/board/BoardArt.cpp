@@ -127,6 +127,7 @@ void plush(Paint& p, float cx, float cy, float rx, float ry, Color base, std::ui
     auto sd = [=](float x, float y) {
         Vec2 l = local(x, y);
         float d = Paint::sdEllipse(l.x, l.y, 0, 0, rx, ry);
+        if (std::fabs(d) > fuzz * 2.2f + 2) return d;  // far from the edge the noise cannot matter
         float ang = std::atan2(l.y / ry, l.x / rx);
         d += (Paint::fbm(std::cos(ang) * 3 + 10, std::sin(ang) * 3 + 10, seed, 3) - 0.5f) * fuzz * 2.2f;
         d += (Paint::noise(x * 0.7f, y * 0.7f, seed + 7) - 0.5f) * fuzz;
@@ -138,7 +139,7 @@ void plush(Paint& p, float cx, float cy, float rx, float ry, Color base, std::ui
                   float d = Paint::sdEllipse(x, y, cx, cy, rx, ry);
                   float light = 1.10f - 0.20f * ((y - cy) / ext);
                   float rim = 0.84f + 0.16f * Paint::smoothstep(0, inner * 0.45f, -d);
-                  float grain = 0.93f + 0.12f * Paint::fbm(x * 0.22f, y * 0.55f, seed + 3, 2);
+                  float grain = 0.93f + 0.12f * Paint::noise(x * 0.22f, y * 0.55f, seed + 3);
                   float k = light * rim * grain;
                   Color c = k > 1 ? Paint::tone(base, 1 + (k - 1) * 0.9f) : Paint::tone(base, k);
                   return Color{c.r, c.g, c.b, base.a};
@@ -182,6 +183,7 @@ Image fluffTile(int look) {
     p.roundRect(x0 + 2, y0 + 12, x1 - 2, y1 + 9, rad, Paint::withAlpha(Paint::tone(base, 0.45f), 0.45f), 12);
     auto sd = [=](float x, float y) {
         float d = Paint::sdRoundRect(x, y, x0, y0, x1, y1, rad);
+        if (std::fabs(d) > 12) return d;  // the outline noise only moves the edge a few pixels
         float ang = std::atan2(y - S / 2.0f, x - S / 2.0f);
         d += (Paint::fbm(std::cos(ang) * 4 + 5, std::sin(ang) * 4 + 5, seed, 3) - 0.5f) * 9.0f;
         d += (Paint::noise(x * 0.55f, y * 0.55f, seed + 9) - 0.5f) * 5.0f;  // stray hairs on the edge
@@ -193,10 +195,10 @@ Image fluffTile(int look) {
                   float light = 1.12f - 0.26f * (y / S) - 0.06f * (x / S);
                   float rim = 0.82f + 0.18f * Paint::smoothstep(0, 34, -d);
                   // Fur grain: noise stretched along a slowly turning direction.
-                  float flow = Paint::fbm(x * 0.012f, y * 0.012f, seed + 4, 2) * kPi * 2;
+                  float flow = Paint::noise(x * 0.015f, y * 0.015f, seed + 4) * kPi * 2;
                   float u = x * std::cos(flow) + y * std::sin(flow), v = -x * std::sin(flow) + y * std::cos(flow);
                   float grain = 0.92f + 0.14f * Paint::fbm(u * 0.35f, v * 0.06f, seed + 5, 2);
-                  float tufts = 0.96f + 0.08f * Paint::fbm(x * 0.05f, y * 0.05f, seed + 6, 3);
+                  float tufts = 0.96f + 0.08f * Paint::fbm(x * 0.05f, y * 0.05f, seed + 6, 2);
                   float k = light * rim * grain * tufts;
                   return k > 1 ? Paint::tone(base, 1 + (k - 1) * 1.2f) : Paint::tone(base, k);
               },
@@ -421,40 +423,40 @@ Image buttonImg() {
 }
 
 Image floorImg() {
-    const int W = 540, H = 1170;
+    // Painted at half size and enlarged: it is a soft backdrop, and a full-size paint is too slow.
+    const int W = 270, H = 585;
     Image img(W, H);
     Paint p(img);
-    const float plankH = 78;
+    const float plankH = 39;
+    // Soft vignette and warm light from a window at the top, shared by the floor and the rug.
+    auto lightAt = [=](float x, float y) {
+        float dx = (x - W / 2.0f) / (W * 0.62f), dy = (y - H / 2.0f) / (H * 0.62f);
+        float v = Paint::smoothstep(0.55f, 1.15f, std::sqrt(dx * dx + dy * dy));
+        return (1.06f - 0.12f * (y / H)) * (1 - 0.4f * v);
+    };
     p.shade(0, 0, W, H, [=](float x, float y) {
         int row = static_cast<int>(y / plankH);
-        float offset = (row % 3) * 170.0f + 60;
-        int col = static_cast<int>((x + offset) / 260);
+        float offset = (row % 3) * 85.0f + 30;
+        int col = static_cast<int>((x + offset) / 130);
         float tone = 0.94f + 0.08f * Paint::noise(row * 3.1f, col * 1.7f, 21);
-        float grain = 0.95f + 0.07f * Paint::fbm(x * 0.006f + col * 5, y * 0.09f, 22, 3);
+        float grain = 0.95f + 0.07f * Paint::fbm(x * 0.012f + col * 5, y * 0.18f, 22, 2);
         Color wood = Paint::tone(rgb(226, 186, 142), tone * grain);
-        float fy = y - row * plankH, fx = std::fmod(x + offset, 260.0f);
-        if (fy < 2.5f || fx < 2.5f) wood = Paint::tone(wood, 0.8f);  // the seams
-        // Warm light falling from a window at the top.
-        float light = 1.06f - 0.12f * (y / H);
-        return Paint::tone(wood, light);
+        float fy = y - row * plankH, fx = std::fmod(x + offset, 130.0f);
+        if (fy < 1.3f || fx < 1.3f) wood = Paint::tone(wood, 0.8f);  // the seams
+        return Paint::tone(wood, lightAt(x, y));
     });
     // A round, soft rug under the board.
     float cx = W / 2.0f, cy = H * 0.56f;
-    p.ellipse(cx, cy + 10, 262, 330, rgb(120, 70, 50, 60), 18);
-    p.fillSdf(cx - 260, cy - 330, cx + 260, cy + 330, [=](float x, float y) { return Paint::sdEllipse(x, y, cx, cy, 258, 324); },
+    p.ellipse(cx, cy + 5, 131, 165, rgb(120, 70, 50, 60), 9);
+    p.fillSdf(cx - 130, cy - 165, cx + 130, cy + 165, [=](float x, float y) { return Paint::sdEllipse(x, y, cx, cy, 129, 162); },
               [=](float x, float y) {
-                  float r = std::hypot((x - cx) / 258, (y - cy) / 324);
+                  float r = std::hypot((x - cx) / 129, (y - cy) / 162);
                   Color band = (static_cast<int>(r * 9) % 2) ? rgb(255, 226, 222) : rgb(255, 238, 232);
-                  return Paint::tone(band, 0.96f + 0.06f * Paint::fbm(x * 0.08f, y * 0.08f, 23, 2));
+                  float fuzz = 0.96f + 0.06f * Paint::noise(x * 0.3f, y * 0.3f, 23);
+                  return Paint::tone(band, fuzz * std::min(1.0f, lightAt(x, y) + 0.04f));
               },
-              2.0f);
-    // Soft vignette.
-    p.shade(0, 0, W, H, [=](float x, float y) {
-        float dx = (x - W / 2.0f) / (W * 0.62f), dy = (y - H / 2.0f) / (H * 0.62f);
-        float v = Paint::smoothstep(0.55f, 1.15f, std::sqrt(dx * dx + dy * dy));
-        return rgb(80, 40, 30, static_cast<int>(v * 120));
-    });
-    return img;
+              1.0f);
+    return Paint::resized(img, W * 2, H * 2);
 }
 
 Image frameImg() {
@@ -464,7 +466,7 @@ Image frameImg() {
     p.roundRect(6, 14, S - 6, S - 2, 48, rgb(80, 40, 20, 90), 14);
     p.fillSdf(4, 4, S - 4, S - 10, [=](float x, float y) { return Paint::sdRoundRect(x, y, 4, 4, S - 4, S - 10, 46); },
               [=](float x, float y) {
-                  float grain = 0.94f + 0.08f * Paint::fbm(x * 0.01f, y * 0.12f, 31, 3);
+                  float grain = 0.94f + 0.08f * Paint::fbm(x * 0.01f, y * 0.12f, 31, 2);
                   return Paint::tone(Paint::mix(rgb(222, 164, 112), rgb(190, 130, 86), y / S), grain);
               });
     p.roundRect(12, 10, S - 12, 40, 30, rgb(255, 255, 255, 60), 8);
@@ -702,8 +704,8 @@ Image snake() {
         return Vec2{W / 2 + std::sin(u * kPi * 1.5f) * W * 0.2f * (1 - u * 0.4f), H * (0.72f - 0.5f * u)};
     };
     auto rad = [=](float t) { return W * (0.08f + 0.06f * std::min(1.0f, t * 2)); };
-    tube(p, 40, at, rad,
-         [=](float t) { return static_cast<int>(t * 40) % 5 == 0 ? spot : Paint::tone(green, 0.95f + 0.1f * t); }, 120);
+    tube(p, 32, at, rad,
+         [=](float t) { return static_cast<int>(t * 32) % 4 == 0 ? spot : Paint::tone(green, 0.95f + 0.1f * t); }, 120);
     float hx = at(1).x, hy = H * 0.14f;
     p.line(hx, hy + H * 0.06f, hx, hy + H * 0.1f, W * 0.02f, rgb(240, 90, 110));  // tongue
     plush(p, hx, hy, W * 0.2f, H * 0.08f, green, 170, 2);
@@ -768,7 +770,7 @@ Image seahorse() {
         p.line(W * 0.32f, H * 0.5f, W * 0.32f + std::cos(a) * W * 0.28f, H * 0.5f + std::sin(a) * H * 0.075f, W * 0.012f,
                rgb(240, 160, 90, 200));
     }
-    tube(p, 36, at, rad, [=](float t) { return Paint::tone(orange, 0.92f + 0.12f * t); }, 300);
+    tube(p, 26, at, rad, [=](float t) { return Paint::tone(orange, 0.92f + 0.12f * t); }, 300);
     for (int i = 0; i < 6; ++i) {  // striped belly plates
         Vec2 c = at(0.45f + i * 0.08f);
         p.ellipse(c.x + W * 0.08f, c.y, W * 0.08f, H * 0.018f, belly, 1.5f);
@@ -839,8 +841,8 @@ Image iguana() {
         float y = H * (0.6f - 0.5f * (1 - t) * (1 - t) + 0.04f * std::sin(t * 9));
         return Vec2{x, y};
     };
-    tube(p, 34, at, [=](float t) { return H * (0.055f + 0.12f * t); },
-         [=](float t) { return static_cast<int>(t * 34) % 4 == 0 ? crest : green; }, 500);
+    tube(p, 28, at, [=](float t) { return H * (0.055f + 0.12f * t); },
+         [=](float t) { return static_cast<int>(t * 28) % 4 == 0 ? crest : green; }, 500);
     for (int i = 0; i < 4; ++i) plush(p, W * (0.2f + i * 0.1f), H * 0.83f, H * 0.08f, H * 0.11f, Paint::tone(green, 0.85f), 540 + i);
     plush(p, W * 0.34f, H * 0.62f, W * 0.23f, H * 0.22f, green, 545, 3);
     plush(p, W * 0.33f, H * 0.7f, W * 0.15f, H * 0.08f, belly, 546, 2);
@@ -862,7 +864,7 @@ Image nessie() {
     Color green = rgb(120, 196, 150), belly = rgb(210, 240, 200), water = rgb(120, 190, 240, 230);
     auto at = [=](float t) { return Vec2{W * (0.5f + 0.22f * std::sin(t * kPi * 1.6f)), H * (0.88f - 0.72f * t)}; };
     auto rad = [=](float t) { return W * (0.34f - 0.16f * t); };
-    tube(p, 40, at, rad, [=](float t) { return Paint::tone(green, 0.95f + 0.1f * t); }, 600);
+    tube(p, 32, at, rad, [=](float t) { return Paint::tone(green, 0.95f + 0.1f * t); }, 600);
     for (int i = 0; i < 8; ++i) {
         Vec2 c = at(0.1f + i * 0.1f);
         p.ellipse(c.x + rad(0.1f + i * 0.1f) * 0.2f, c.y, rad(0.1f + i * 0.1f) * 0.5f, H * 0.008f, belly, 1.5f);

@@ -45,12 +45,12 @@ void Paint::blendPixel(int x, int y, Color c, float cover) {
     float k = da * (1 - sa);
     auto ch = [&](int i, float s) {
         float v = (clamp01(s) * sa + p[i] / 255.0f * k) / oa;
-        p[i] = static_cast<std::uint8_t>(std::lround(clamp01(v) * 255));
+        p[i] = static_cast<std::uint8_t>(clamp01(v) * 255 + 0.5f);
     };
     ch(0, c.r);
     ch(1, c.g);
     ch(2, c.b);
-    p[3] = static_cast<std::uint8_t>(std::lround(clamp01(oa) * 255));
+    p[3] = static_cast<std::uint8_t>(clamp01(oa) * 255 + 0.5f);
 }
 
 void Paint::shade(int x0, int y0, int x1, int y1, const std::function<Color(float, float)>& f) {
@@ -169,7 +169,16 @@ void Paint::polygon(const std::vector<Vec2>& pts, Color c) {
     int iy1 = std::min(img_.h, static_cast<int>(std::ceil(maxy)) + 1);
     for (int y = iy0; y < iy1; ++y)
         for (int x = ix0; x < ix1; ++x) {
-            int hits = 0;  // 4 x 4 samples a pixel for the edges
+            // Corners and centre agreeing: the pixel is wholly in or out; only edge pixels are
+            // sampled 4 x 4.
+            int quick = inside(x, y) + inside(x + 1, y) + inside(x, y + 1) + inside(x + 1, y + 1) +
+                        inside(x + 0.5f, y + 0.5f);
+            if (quick == 0) continue;
+            if (quick == 5) {
+                blendPixel(x, y, c, 1.0f);
+                continue;
+            }
+            int hits = 0;
             for (int sy = 0; sy < 4; ++sy)
                 for (int sx = 0; sx < 4; ++sx) hits += inside(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4);
             if (hits) blendPixel(x, y, c, hits / 16.0f);
