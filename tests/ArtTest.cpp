@@ -2,6 +2,7 @@
 // the WAV clips' format and loop, PNG files. Set MOFU_WRITE_PREVIEWS=1 to write contact sheets to docs/art.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -396,6 +397,13 @@ TEST(ArtPreview, WriteContactSheets) {
     }
     std::printf("slowest picture: %s %.1f ms\n", slowestName.c_str(), slowest);
 
+    // The clips too, for listening and level checks (not part of the repository).
+    for (const std::string& n : BoardSound::clipNames()) {
+        std::string file = n;
+        std::replace(file.begin(), file.end(), '/', '_');
+        std::ofstream(tmpDir() / (file + ".wav"), std::ios::binary) << std::string(
+            reinterpret_cast<const char*>(BoardSound::make(n).data()), BoardSound::make(n).size());
+    }
     // A board as the game would show it: floor, tray, tiles, some uncovered creatures and effects.
     {
         Image shot(540, 960);
