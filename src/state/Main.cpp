@@ -2,11 +2,15 @@
 
 #include <string>
 
+#include "ads/BASE.h"
+#include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Fields.h"
 #include "engine/Store.h"
+#include "screens/Menu_mgr.h"
+#include "screens/dialog.h"
 #include "state/Calendar.h"
 #include "state/Catalogue.h"
 #include "state/Flush.h"
@@ -183,7 +187,21 @@ bool Main::countFrame() {
     return true;
 }
 
-void Main::backKey() {}
+void Main::backKey() {
+    if (!eng::Engine::backKey()) return;
+    if (debug) BASE::reword_show = true;
+    if (scene != 2) return;
+    // Innermost first: the window, then the card, then the versus choice, then the quit question.
+    if (dialog::sta == 2)
+        dialog::sta = 3;
+    else if (Menu_mgr::stage >= 1)
+        Menu_mgr::stage = 0;
+    else if (Menu_mgr::vs != 0)
+        Menu_mgr::vs = 0;
+    else if (title != "終了確認")
+        _title = "終了確認";
+    eng::Audio::play(sound);
+}
 
 void Main::dialogRequests() {}
 
