@@ -81,10 +81,8 @@ const Image& emoji(const std::string& glyph) {
     if (!tried) {
         tried = true;
         std::string path = eng::Fonts::emoji();
-        if (eng::Fonts::problem(path).empty() && (TTF_WasInit() || TTF_Init() == 0)) {
-            if (!TTF_WasInit()) TTF_Init();
-            font = TTF_OpenFont(path.c_str(), 109);
-        }
+        // Our own reference on SDL_ttf, never given back: a text cache quitting must not close this font.
+        if (eng::Fonts::problem(path).empty() && TTF_Init() == 0) font = TTF_OpenFont(path.c_str(), 109);
         if (!font) SDL_Log("creature art without emoji: %s", eng::Fonts::problem(path).c_str());
     }
     Image img;
