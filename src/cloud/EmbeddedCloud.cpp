@@ -227,7 +227,16 @@ struct EmbeddedCloud::Impl {
 
     void open(const std::string& file) {
         std::string why = openChecked(file);
-        if (why.empty()) return;
+        if (why.empty()) {
+            // The service answers on the frame thread here: a save must not wait for the disk.
+            // WAL with synchronous=NORMAL still keeps every committed save across a crash of the game.
+            try {
+                exec(db, "PRAGMA journal_mode=WAL");
+                exec(db, "PRAGMA synchronous=NORMAL");
+            } catch (const CloudError&) {
+            }
+            return;
+        }
         if (db) sqlite3_close(db);
         db = nullptr;
         std::error_code ec;
