@@ -232,7 +232,6 @@ TEST(FontsTest, FolderOverrideAndMissingFileText) {
 // ------------------------------------------------------------------ pictures
 
 TEST(BoardArtTest, EveryNameIsRegisteredAndDrawn) {
-    eng::Assets::clear();
     BoardArt::registerAll();
     for (const std::string& n : BoardArt::pictureNames()) {
         const Image* img = eng::Assets::picture(n);
@@ -245,7 +244,6 @@ TEST(BoardArtTest, EveryNameIsRegisteredAndDrawn) {
     EXPECT_TRUE(BoardArt::make("mofu/7").empty());
     EXPECT_TRUE(BoardArt::make("ke/-1").empty());
     EXPECT_TRUE(BoardArt::make("nothing").empty());
-    eng::Assets::clear();
 }
 
 TEST(BoardArtTest, CreaturesFillTheirFootprint) {
@@ -315,7 +313,6 @@ TEST(BoardSoundTest, ClipsAreMono16BitWavsOfSensibleLength) {
     const Expect table[] = {{"se/tap", 0.05, 0.5},   {"se/reveal", 0.2, 1.5}, {"jingle/0", 0.8, 4},
                             {"jingle/1", 0.8, 4},    {"jingle/2", 0.8, 4},    {"bgm/1", 15, 30},
                             {"bgm/2", 15, 30}};
-    eng::Assets::clear();
     BoardSound::registerAll();
     for (const Expect& e : table) {
         const auto* bytes = eng::Assets::clip(e.name);
@@ -332,7 +329,6 @@ TEST(BoardSoundTest, ClipsAreMono16BitWavsOfSensibleLength) {
         EXPECT_LT(peak(w), 32767) << e.name << " clips";
     }
     EXPECT_TRUE(BoardSound::make("bgm/3").empty());
-    eng::Assets::clear();
 }
 
 TEST(BoardSoundTest, MusicLoopsWithoutASeamAndSitsUnderTheEffects) {
@@ -340,12 +336,15 @@ TEST(BoardSoundTest, MusicLoopsWithoutASeamAndSitsUnderTheEffects) {
     for (const char* name : {"bgm/1", "bgm/2"}) {
         Wav m = parseWav(BoardSound::make(name));
         ASSERT_GT(m.samples.size(), 1000u);
-        // Across the loop point the wave moves no more than it does between neighbours elsewhere.
+        // Across the loop point the wave steps no further than between neighbours just before and after it.
         int seam = std::abs(m.samples.front() - m.samples.back());
-        int typical = 0;
-        for (std::size_t i = 1; i < m.samples.size(); ++i)
-            typical = std::max(typical, std::abs(m.samples[i] - m.samples[i - 1]));
-        EXPECT_LE(seam, typical) << name;
+        int local = 0;
+        const std::size_t n = m.samples.size();
+        for (std::size_t i = 1; i < 200; ++i) {
+            local = std::max(local, std::abs(m.samples[i] - m.samples[i - 1]));
+            local = std::max(local, std::abs(m.samples[n - i] - m.samples[n - i - 1]));
+        }
+        EXPECT_LE(seam, 2 * local + 50) << name << ": a click where the music loops";
         // Nothing cut off at the end: the last tenth of a second still sounds (notes ring into the start).
         int tail = 0;
         for (std::size_t i = m.samples.size() - m.rate / 10; i < m.samples.size(); ++i)
