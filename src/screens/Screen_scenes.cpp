@@ -17,6 +17,7 @@
 #include "screens/Setting.h"
 #include "screens/Stage.h"
 #include "screens/Stage_neko.h"
+#include "screens/Staff.h"
 #include "screens/Title.h"
 #include "screens/Title_mgr.h"
 #include "state/Main.h"
@@ -120,6 +121,7 @@ void Screen_scenes::registerAll() {
     ScreenArt::registerAll();
     ScreenSound::registerAll();
     Engine::addResource("stage", cardResource);
+    Staff::registerResources();
     Engine::addScene("title", buildTitle);
     Engine::addScene("Menu", buildMenu);
 }
