@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ads/BASE.h"
+#include "cloud/BASE_bkend.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
@@ -128,6 +130,14 @@ void Screen_scenes::registerAll() {
 
 void Screen_scenes::buildTitle() {
     hub();
+    // The advert base and the account live for the whole process; the title makes them once.
+    if (!Engine::find("BASE")) {
+        Object* base = Engine::make("BASE");
+        base->keepOnLoad = true;
+        base->add<BASE>();
+        base->add<BASE_bkend>();
+        done(base);
+    }
     float h = eng::Camera::worldHeight();
     Object* mgr = Engine::make("title_mgr", nullptr, {0, 0, 0});
     auto* tm = mgr->add<Title_mgr>();
