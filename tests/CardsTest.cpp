@@ -268,4 +268,49 @@ TEST_F(Cards, MaskTakesTheTouchesMeantForTheCards) {
     EXPECT_EQ(Menu_mgr::stage, 1);
 }
 
+// Versus: the team is picked card by card; the fifth card's arrival completes it, the picked cards
+// drop into the team row and the others slide out.
+TEST_F(Cards, VersusTeamPickedCardByCard) {
+    Main::neko_have[1] = Main::neko_have[2] = Main::neko_have[3] = Main::neko_have[4] = 1;
+    menu(108);
+    Menu_mgr::mode = 2;
+    Menu_mgr::vs = -1;
+    Menu_mgr::select = 0;
+    run(30);
+    // Not owned: no slot. Owned: the next slot, the same creature twice takes two.
+    card(9)->press({});
+    EXPECT_EQ(Menu_mgr::select, 0);
+    for (int id : {1, 2, 2, 3, 4}) card(id)->press({});
+    EXPECT_EQ(Menu_mgr::select, 5);
+    EXPECT_EQ(Main::user_card[2], 2);
+    EXPECT_EQ(Main::user_card[3], 2);
+    card(1)->press({});  // a sixth touch changes nothing
+    EXPECT_EQ(Main::user_card[1], 1);
+    EXPECT_EQ(Main::user_card[5], 4);
+    EXPECT_EQ(Menu_mgr::vs, -1);
+    run(20);
+    EXPECT_EQ(card(4)->tmp.y, 1000);
+    EXPECT_EQ(card(4)->tmp.x, 520);
+    Engine::frame();
+    EXPECT_EQ(Menu_mgr::vs, 0);
+    EXPECT_TRUE(Main::user_card_s);
+    run(30);
+    EXPECT_EQ(card(1)->tmp.y, 430);
+    EXPECT_EQ(card(2)->tmp.x, 260.0f * 3 - 780);  // the later slot
+    EXPECT_EQ(card(9)->tmp.x, -1440);
+    // The owned count turns red for creatures the player has none of, in versus mode only.
+    EXPECT_EQ(card(9)->vol->label->color, eng::Color::rgba(255, 0, 0, 255));
+    EXPECT_EQ(card(1)->vol->label->color, eng::Color::rgba(0, 0, 0, 255));
+}
+
+TEST_F(Cards, TeamSlotOfACreatureNoLongerOwnedIsEmptiedWhenItsCardIsMade) {
+    Main::user_card[1] = 7;
+    Main::user_card[2] = 8;
+    Main::neko_have[8] = 1;
+    menu(108);
+    EXPECT_EQ(Main::user_card[1], 0);
+    EXPECT_EQ(Main::user_card[2], 8);
+    EXPECT_FALSE(Main::user_card_s);
+}
+
 }  // namespace
