@@ -53,7 +53,7 @@ protected:
         for (int i = 0; i < n; ++i) Engine::frame();
     }
     static Stage* card(int id) {
-        char n[16];
+        char n[24];
         std::snprintf(n, sizeof n, "stage_%02d", id);
         Object* o = Engine::find(n);
         return o ? o->get<Stage>() : nullptr;

@@ -88,7 +88,9 @@ TEST_F(GateTest, SequenceClosesGrowsLoadsTheNextSceneAndFades) {
             if (Gate::sta != seen.back()) {
                 seen.push_back(Gate::sta);
                 if (Gate::sta == 1) loadedAt = Engine::sceneName();
-                if (Gate::sta == 0) EXPECT_EQ(Engine::sceneName(), c.to);
+                if (Gate::sta == 0) {
+                    EXPECT_EQ(Engine::sceneName(), c.to);
+                }
             }
         }
         EXPECT_EQ(seen, (std::vector<int>{3, 4, 1, 0}));

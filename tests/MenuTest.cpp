@@ -96,7 +96,9 @@ TEST_F(MenuTest, MenuStartWorksOutTheClassAndTheOneRequestThatSurvives) {
         EXPECT_EQ(Engine::find("uclass")->label->text, c.cls);
         EXPECT_EQ(Main::neko_max, c.cap);
         EXPECT_EQ(Main::uclass, c.uclassAfter);
-        if (c.uclassAfter != c.uclass) EXPECT_EQ(eng::Store::getInt("uclass"), c.uclassAfter);
+        if (c.uclassAfter != c.uclass) {
+            EXPECT_EQ(eng::Store::getInt("uclass"), c.uclassAfter);
+        }
         EXPECT_EQ(Engine::find("userp0")->label->text, "42");
     }
     EXPECT_EQ(Main::tutnum, 1);  // the last case took one tutorial step

@@ -133,7 +133,7 @@ void Menu_mgr::deal() {
         ++count;
     } else {
         count = 0;
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "stage_%02d", num + 1);
         eng::Object* card = eng::Engine::create("stage", {0, -1500, 0}, object().rot);
         card->name = name;
