@@ -37,7 +37,7 @@ std::string unquote(const std::string& s) {
 }
 
 // "pos:NAME.x" and friends: the object name may be quoted, and may itself contain dots.
-std::string objectName(const std::string& spec) { return unquote(spec); }
+std::string objectName(const std::string& text) { return unquote(text); }
 
 Object* needObject(const std::string& name) {
     Object* o = Engine::find(name);
