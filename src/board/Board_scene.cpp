@@ -12,6 +12,7 @@
 #include "board/Tap_res.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
+#include "engine/SceneKit.h"
 #include "screens/Screen_scenes.h"
 #include "versus/Result_button.h"
 #include "versus/Result_panel.h"
@@ -32,29 +33,11 @@ const Color kCream = Color::rgba(255, 250, 240);
 
 Object* text(const std::string& name, Object* parent, Vec3 pos, const std::string& s, float size, Color color,
              int order, float outline = 0) {
-    Object* o = Engine::make(name, parent, pos);
-    o->label.emplace();
-    o->label->text = s;
-    o->label->size = size;
-    o->label->color = color;
-    o->label->order = order;
-    o->label->outline = outline;
-    o->label->outlineColor = kCream;
-    return o;
-}
-
-Object* picture(const std::string& name, Object* parent, Vec3 pos, const std::string& pic, eng::Vec2 size,
-                int order) {
-    Object* o = Engine::make(name, parent, pos);
-    o->sprite.emplace();
-    o->sprite->picture = pic;
-    o->sprite->size = size;
-    o->sprite->order = order;
-    return o;
+    return eng::SceneKit::text(name, parent, pos, s, size, color, order, outline, kCream);
 }
 
 Object* button(const std::string& name, Object* parent, float x, const std::string& caption) {
-    Object* b = picture(name, parent, {x, 0, 0}, "ui/button", {0.5f, 0.2f}, 410);
+    Object* b = eng::SceneKit::picture(name, parent, {x, 0, 0}, "ui/button", {0.5f, 0.2f}, 410);
     b->touch.emplace();
     b->touch->size = {0.5f, 0.2f};
     b->add<Result_button>();
@@ -79,10 +62,10 @@ void Board_scene::build() {
     // The hub first, so its frame (load, flush, dialogs) runs before the board's in every frame.
     if (Engine::hasResource("hub")) Engine::create("hub", {});
 
-    picture("bg", nullptr, {0, 0, 50}, "bg/board", {1080, 2400}, -1000);
+    eng::SceneKit::picture("bg", nullptr, {0, 0, 50}, "bg/board", {1080, 2400}, -1000);
 
     // The top bar: the creature being collected, how many were found, the taps left.
-    picture("hud", nullptr, {0, 790, 5}, "ui/frame", {1040, 300}, -10);
+    eng::SceneKit::picture("hud", nullptr, {0, 790, 5}, "ui/frame", {1040, 300}, -10);
     Engine::make("C_UI1", nullptr, {-150, -90, 0});
     Object* score = Engine::make("C_score", nullptr, {170, -30, 0});
     text("reword_s", score, {-170, 800, 0}, "×0", 96, kInk, 20, 6);
@@ -97,13 +80,13 @@ void Board_scene::build() {
 
     // The banner: the start call and the grade ride on it.
     Object* cb = Engine::make("C_banner", nullptr, kBoard);
-    Object* banner = picture("result_str", cb, {1400, 0, -5}, "ui/banner", {1000, 240}, 500);
+    Object* banner = eng::SceneKit::picture("result_str", cb, {1400, 0, -5}, "ui/banner", {1000, 240}, 500);
     banner->add<Result_str>();
     text("result", banner, {0, 4, 0}, "", 120, Color::rgba(255, 100, 100), 501, 8);
 
     // The result panel, waiting out of view on the left; it stands nearer than the tiles for touches.
     Object* cp = Engine::make("C_panel", nullptr, {0, -210, -10});
-    Object* panel = picture("result_panel", cp, {-1500, 0, 0}, "ui/panel", {940, 860}, 400);
+    Object* panel = eng::SceneKit::picture("result_panel", cp, {-1500, 0, 0}, "ui/panel", {940, 860}, 400);
     panel->add<Result_panel>();
     text("vol_cap", panel, {0, 270, 0}, "コレクション", 52, kInk, 402);
     text("vol", panel, {0, 160, 0}, "", 100, kInk, 402, 6);
