@@ -97,11 +97,14 @@ Image card(int tier) {
     Paint p(img);
     p.roundRect(18, h - 74, w - 18, h - 22, 16, Paint::withAlpha(band[tier], 0.85f), 1.5f);
     p.ring(w * 0.5f, 104, 66, 5, Paint::withAlpha(band[tier], 0.7f), 1.5f);
+    // Rarity stars in a row at the top centre, clear of the points (left) and plays (right) labels.
     for (int i = 0; i < tier; ++i) {
-        float x = 34 + i * 22, y = 34;
-        p.star(x, y, 11, 4.5f, 4, 45, rgb(255, 230, 120));
+        float x = w * 0.5f + (i - (tier - 1) * 0.5f) * 22, y = 30;
+        if (tier == 3)
+            p.star(x, y, 12, 5, 5, 0, rgb(255, 210, 90));
+        else
+            p.star(x, y, 11, 4.5f, 4, 45, rgb(255, 230, 120));
     }
-    if (tier == 3) p.star(w - 34, 34, 13, 5, 5, 0, rgb(255, 210, 90));
     return img;
 }
 
