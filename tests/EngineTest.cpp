@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/FrameQueue.h"
 
@@ -204,3 +205,21 @@ TEST_F(EngineTest, BodiesIntegrateVelocityGravityAndDrag) {
 }
 
 }  // namespace
+
+TEST(AssetsWarmTest, WarmNextDrawsEachWaitingPictureOnce) {
+    eng::Assets::clear();
+    int made = 0;
+    for (const char* n : {"a", "b"})
+        eng::Assets::addPictureLazy(n, [&made] {
+            ++made;
+            return eng::Image(2, 2);
+        });
+    eng::Assets::addPicture("ready", eng::Image(1, 1));
+    EXPECT_TRUE(eng::Assets::warmNext());
+    EXPECT_TRUE(eng::Assets::warmNext());
+    EXPECT_FALSE(eng::Assets::warmNext());
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(eng::Assets::picture("a")->w, 2);
+    EXPECT_EQ(made, 2);  // already drawn: not again
+    eng::Assets::clear();
+}

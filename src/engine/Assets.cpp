@@ -36,6 +36,15 @@ const Image* Assets::picture(const std::string& name) {
     return &p.img;
 }
 
+bool Assets::warmNext() {
+    for (auto& [name, p] : pictures_)
+        if (p.make) {
+            picture(name);
+            return true;
+        }
+    return false;
+}
+
 std::uint64_t Assets::pictureVersion(const std::string& name) {
     auto it = pictures_.find(name);
     return it == pictures_.end() ? 0 : it->second.version;

@@ -17,6 +17,9 @@ public:
     // Drawn on first use: headless runs that never render never pay for the art.
     static void addPictureLazy(const std::string& name, std::function<Image()> make);
     static bool hasPicture(const std::string& name);
+    // Draws one picture still waiting to be drawn; false when none is left. The window's loop calls it
+    // in the spare time of a frame, so a scene's art is ready before the scene first shows it.
+    static bool warmNext();
     static const Image* picture(const std::string& name);  // nullptr when unknown
     // Bumped whenever a picture is replaced, so renderers know to rebuild their textures.
     static std::uint64_t pictureVersion(const std::string& name);

@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/DateTime.h"
@@ -132,6 +133,9 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
                 Engine::frame();
                 int fps = Device::targetFrameRate > 0 ? Device::targetFrameRate : 60;
                 next += std::chrono::microseconds(1000000 / fps);
+                // Spare time of the frame paints art not shown yet, instead of a stall when it first is.
+                while (clock::now() + std::chrono::milliseconds(2) < next && Assets::warmNext()) {
+                }
                 auto now = clock::now();
                 if (next > now)
                     std::this_thread::sleep_until(next);
