@@ -13,6 +13,7 @@
 #include "screens/dialog.h"
 #include "state/Calendar.h"
 #include "state/Catalogue.h"
+#include "state/Dialog_catalogue.h"
 #include "state/Flush.h"
 #include "state/SafeRead.h"
 
@@ -164,6 +165,12 @@ int tutorialStep(int stored) {
 
 void Main::created() {
     if (!begin) load = true;
+    // A window goes with its scene; if one was up when this scene replaced the last, nothing is left
+    // to close it, and every screen that waits for "no window" would wait for ever.
+    if (dialog::sta != 0 && eng::Engine::countPrefix("dialog/") == 0) {
+        dialog::sta = 0;
+        title = text1 = text2 = text3 = text4 = y = n = "";
+    }
     if (debug) {
         eng::Device::setTargetFrameRate(60);
         tutnum = debug_tutnum;
@@ -203,7 +210,36 @@ void Main::backKey() {
     eng::Audio::play(sound);
 }
 
-void Main::dialogRequests() {}
+void Main::dialogRequests() {
+    const std::string wanted = _title.value_or("");
+    const bool differs = title.value_or("") != wanted;
+    // A new request closes the open window first; it is served once that window has gone.
+    if (differs && !wanted.empty() && dialog::sta == 2) {
+        dialog::sta = 3;
+        return;
+    }
+    if (dialog::sta != 0 || !differs) return;
+    const Dialog_catalogue::Entry* entry = wanted.empty() ? nullptr : Dialog_catalogue::find(wanted);
+    if (!entry) {
+        // Nothing to show: an unknown title is dropped, and a title left behind without a window is cleared.
+        if (!wanted.empty()) eng::Device::log("dialog request dropped, no such dialog: " + wanted);
+        title = "";
+        _title = "";
+        return;
+    }
+    if (!eng::Engine::hasResource(entry->resource)) {
+        // A program built without that window: the request stays in the slot, unserved, said once.
+        if (unserved != wanted) eng::Device::log("dialog request not served, no window " + std::string(entry->resource) + ": " + wanted);
+        unserved = wanted;
+        return;
+    }
+    unserved.clear();
+    dialog::sta = 1;
+    title = wanted;
+    Dialog_catalogue::fill(*entry, *this);
+    eng::Engine::create(entry->resource, entry->pos);
+    if (entry->kind == Dialog_catalogue::Kind::Morning || entry->kind == Dialog_catalogue::Kind::WelcomeBack) logs = 0;
+}
 
 void Main::Init() {
     myname = kDefaultName;

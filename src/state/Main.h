@@ -64,6 +64,7 @@ public:
     std::string ans_str2 = "生き物増やして欲しいよ";
     std::string ans_str3 = "アイテムとか欲しいな";
     std::string sound;  // clip played when the back key is handled; set by the scene
+    std::string unserved;  // the request last found without its window, logged once
 
     void created() override;
     void step() override;
@@ -74,9 +75,10 @@ public:
     void loadFrame();
     // The flush counter: true on the frames that flush (every 101st frame of this hub).
     bool countFrame();
-    // Hooks at their places in the hub's frame; their behaviour comes with the scene flow and the
-    // dialog windows.
+    // The back key on the menu: the innermost thing it can undo.
     void backKey();
+    // Turns the request slot into a dialog window: closes an open window first, then, with no window
+    // left, fills the request texts and makes the requested one.
     void dialogRequests();
 
     // The hub resource "hub" and the scene "state", which holds only a hub.
