@@ -1,6 +1,255 @@
 #include "screens/dialog.h"
 
+#include <cmath>
+#include <string>
+
+#include "ads/BASE.h"
+#include "engine/Engine.h"
 #include "engine/Fields.h"
+#include "engine/Object.h"
+#include "engine/TextInput.h"
+#include "screens/Menu_mgr.h"
+#include "state/Main.h"
 
 int dialog::sta = 0;
 MOFU_FIELD(dialog, sta);
+
+namespace {
+
+const eng::Color kGrey{0.6f, 0.6f, 0.6f, 1};
+const eng::Color kBlack{0, 0, 0, 1};
+
+std::string str(const Main::Text& t) { return t.value_or(""); }
+
+// Code points as UTF-8 pieces.
+std::vector<std::string> chars(const std::string& s) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t j = i + 1;
+        while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) ++j;
+        out.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+float charEm(const std::string& c) {
+    unsigned char lead = static_cast<unsigned char>(c[0]);
+    if (lead < 0x80) return 0.5f;
+    // Half-width katakana and signs (U+FF61..U+FF9F) are narrow too.
+    if (c.size() == 3 && lead == 0xEF) {
+        unsigned cp = ((lead & 0x0F) << 12) | ((static_cast<unsigned char>(c[1]) & 0x3F) << 6) |
+                      (static_cast<unsigned char>(c[2]) & 0x3F);
+        if (cp >= 0xFF61 && cp <= 0xFF9F) return 0.5f;
+    }
+    return 1.0f;
+}
+
+// Signs that close a phrase: a line never starts with one, so they go with the character before.
+bool closing(const std::string& c) {
+    static const char* const kSigns[] = {"、", "。", "，", "．", "！", "？", "」", "』", "）", "…", "ー", "～",
+                                         "ぁ", "ぃ", "ぅ", "ぇ", "ぉ", "っ", "ゃ", "ゅ", "ょ", "ッ", "ャ", "ュ",
+                                         "ョ", "!", "?", ".", ",", ")", "'"};
+    for (const char* s : kSigns)
+        if (c == s) return true;
+    return false;
+}
+
+std::string joined(const std::vector<std::string>& cs, std::size_t from, std::size_t to) {
+    std::string s;
+    for (std::size_t i = from; i < to; ++i) s += cs[i];
+    return s;
+}
+
+}  // namespace
+
+float dialog::widthEm(const std::string& line) {
+    float w = 0;
+    for (const std::string& c : chars(line)) w += charEm(c);
+    return w;
+}
+
+std::string dialog::wrap(const std::string& text, float em) {
+    std::string out;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find('\n', start);
+        std::string para = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::vector<std::string> cs = chars(para);
+        std::size_t lineStart = 0;
+        float w = 0;
+        for (std::size_t i = 0; i < cs.size(); ++i) {
+            float cw = charEm(cs[i]);
+            if (w + cw > em + 1e-4f && i > lineStart) {
+                std::size_t cut = i;
+                // Pull characters down with a closing sign rather than start the line with it.
+                while (cut > lineStart + 1 && closing(cs[cut])) --cut;
+                out += joined(cs, lineStart, cut) + "\n";
+                lineStart = cut;
+                w = 0;
+                for (std::size_t k = cut; k < i; ++k) w += charEm(cs[k]);
+            }
+            w += cw;
+        }
+        out += joined(cs, lineStart, cs.size());
+        if (end == std::string::npos) break;
+        out += "\n";
+        start = end + 1;
+    }
+    return out;
+}
+
+std::pair<float, std::string> dialog::fit(const std::string& text, float w, float h, float size) {
+    // The font's lines are one size apart and a full-width character is one size wide.
+    for (float s = size;; s *= 0.94f) {
+        std::string lines = w > 0 ? wrap(text, w / s) : text;
+        int count = 1;
+        float widest = 0;
+        std::size_t from = 0;
+        while (true) {
+            std::size_t nl = lines.find('\n', from);
+            widest = std::max(widest, widthEm(lines.substr(from, nl == std::string::npos ? nl : nl - from)));
+            if (nl == std::string::npos) break;
+            ++count;
+            from = nl + 1;
+        }
+        bool fitsH = h <= 0 || count * s <= h;
+        bool fitsW = w <= 0 || widest * s <= w + 0.5f;
+        if ((fitsH && fitsW) || s < 12) return {s, lines};
+    }
+}
+
+void dialog::show(const Slot& s, const std::string& text) {
+    if (!s.o || !s.o->label) return;
+    auto [size, lines] = fit(text, s.w, s.h, s.size);
+    s.o->label->text = lines;
+    s.o->label->size = size;
+}
+
+void dialog::ScaleX(int v) {
+    zoomX_ = v;
+    apply();
+}
+
+void dialog::ScaleY(int v) {
+    zoomY_ = v;
+    apply();
+}
+
+void dialog::apply() { object().scale = {zoomX_ / 100.0f, zoomY_ / 100.0f}; }
+
+bool dialog::half() const { return object().name.find("tut2") != std::string::npos; }
+
+void dialog::created() {
+    eng::Engine::putUnder(&object(), "C_gate");
+    zoomX_ = zoomY_ = 0;
+    apply();
+    const std::string t = str(Main::title);
+    if ((t == "お名前変更" || t == "コード入力") && inputFieldComponent) eng::Engine::focus(inputFieldComponent);
+    if (t == "ログインボーナス") {
+        const Slot* days[] = {&text1, &text2, &text3, &text4, &text5};
+        for (int d = 1; d <= 5; ++d)
+            if (days[d - 1]->o && days[d - 1]->o->label && d != Main::log) days[d - 1]->o->label->color = kGrey;
+    }
+}
+
+void dialog::fillAll() {
+    if (title) show(title, str(Main::title));
+    if (text1) show(text1, str(Main::text1));
+    if (text2) show(text2, str(Main::text2));
+    if (text3) show(text3, str(Main::text3));
+    fillLast();
+    if (y) show(y, str(Main::y));
+    if (n) show(n, str(Main::n));
+}
+
+void dialog::fillLast() {
+    if (text4) show(text4, str(Main::text4));
+    if (text5) show(text5, str(Main::text5));
+}
+
+void dialog::step() {
+    const int stepY = half() ? 5 : 10;
+    const int fullY = half() ? 50 : 100;
+    switch (sta) {
+    case 0:
+    case 1:
+        if (ScaleX() >= 100) {
+            zoomX_ = 100;
+            zoomY_ = fullY;
+            apply();
+            sta = 2;
+            Main::_title = "";
+        } else {
+            zoomX_ += 10;
+            zoomY_ += stepY;
+            apply();
+        }
+        fillAll();
+        break;
+    case 2:
+        if (BASE::banner_show) BASE::banner_show = false;  // no banner over a window
+        fillLast();
+        if (str(Main::title) == "ランキング") ranking();
+        break;
+    case 3:
+        if (ScaleX() <= 0) {
+            Main::title = Main::text1 = Main::text2 = Main::text3 = Main::text4 = Main::y = Main::n = "";
+            sta = 0;
+            if (Main::log != 4) BASE::banner_show = true;  // day 4 is the day without adverts
+            eng::Engine::destroy(&object());
+        } else {
+            zoomX_ -= 10;
+            zoomY_ -= stepY;
+            apply();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void dialog::ranking() {
+    auto colour = [](const Slot& s, eng::Color c) {
+        if (s.o && s.o->label) s.o->label->color = c;
+    };
+    colour(text1, kGrey);
+    colour(text2, kGrey);
+    if (Menu_mgr::mode == 1) colour(text1, kBlack);
+    if (Menu_mgr::mode == 2) colour(text2, kBlack);
+
+    for (const Slot* s : {&rank1, &rank2, &rank3, &name1, &name2, &name3, &score1, &score2, &score3, &text4, &text5})
+        if (*s) show(*s, "");
+
+    const bool noPoints = (Menu_mgr::mode == 1 && Main::user_point[0] == 0) ||
+                          (Menu_mgr::mode == 2 && Main::user_point[1] == 0);
+    std::string status;
+    if (noPoints) {
+        status = "ゲームを楽しんでから再度お越しください";
+    } else if (Main::rank[3] >= 1) {
+        const Slot* ranks[] = {&rank1, &rank2, &rank3};
+        const Slot* names[] = {&name1, &name2, &name3};
+        const Slot* scores[] = {&score1, &score2, &score3};
+        for (int k = 1; k <= 3; ++k) {
+            show(*ranks[k - 1], std::to_string(Main::rank[k]) + "位");
+            show(*names[k - 1], str(Main::rank_n[k]));
+            show(*scores[k - 1], std::to_string(Main::rank_p[k]) + " P");
+        }
+    } else if (str(Main::text4) == "取得失敗" && (Main::rank_p[4] == -1 || Main::rank_p[4] >= 1)) {
+        status = "ランキングが生成出来ませんでした\n誠にごめんあそばせ。";
+    } else {
+        ++count;
+        if (count >= 91) count = 0;
+        int dots = count == 0 ? 0 : (count - 1) / 10;
+        status = "取得中" + std::string(static_cast<std::size_t>(dots), '.');
+    }
+    show(name4, status);
+
+    if (Main::rank_p[4] == -1) {
+        show(text4, "履歴なっしんぐ");
+    } else if (Main::rank[4] != 0) {
+        show(text3, "先週");
+        show(text4, std::to_string(Main::rank[4]) + "位");
+        show(text5, std::to_string(Main::rank_p[4]) + " P");
+    }
+}
