@@ -58,7 +58,13 @@ struct Builder {
                       float outline = 0, Color outlineColor = kWhite) {
         Object* o = place(SceneKit::text(name, &root, {}, "", size, c, kText, outline, outlineColor), x, y);
         done(o);
-        return dialog::Slot{o, w, h, size};
+        return dialog::Slot{o, w, h, size, false, x};
+    }
+    // A message of several lines: lined up on the left, centred as a block.
+    dialog::Slot block(const std::string& name, float x, float y, float w, float h, float size) {
+        dialog::Slot s = text(name, x, y, w, h, size);
+        s.block = true;
+        return s;
     }
     // A picture that is also a label and takes touches (buttons, help items, tabs).
     template <class T>
@@ -74,7 +80,7 @@ struct Builder {
         place(o, x, y);
         o->add<T>();
         done(o);
-        return dialog::Slot{o, w - 60, h - 30, size};
+        return dialog::Slot{o, w - 60, h - 30, size, false, x};
     }
 
     void panel(const std::string& picture, float w, float h) { pic("panel", 0, 0, picture, w, h, kPanel); }
@@ -96,7 +102,7 @@ void message(Object& o, bool two) {
     Builder b(o, false);
     b.panel("dlg/panel_msg", 960, 820);
     b.title(338);
-    b.d->text1 = b.text("Text1", 0, 50, 860, 440, 40);
+    b.d->text1 = b.block("Text1", 0, 50, 860, 440, 40);
     b.buttons(-290, two);
 }
 
@@ -105,7 +111,7 @@ void tutorial1(Object& o) {
     b.panel("dlg/panel_tut1", 980, 900);
     b.pic("guide", -400, 430, "dlg/guide", 170, 170, kIcon);
     b.title(378);
-    b.d->text1 = b.text("Text1", 0, 60, 880, 500, 40);
+    b.d->text1 = b.block("Text1", 0, 60, 880, 500, 40);
     b.buttons(-330, false);
 }
 
@@ -114,7 +120,7 @@ void tutorial2(Object& o) {
     b.panel("dlg/panel_tut2", 980, 360);
     b.pic("guide", -420, 150, "dlg/guide", 120, 120, kIcon);
     b.d->title = b.text("Title", 0, 138, 640, 44, 34, kRibbonInk, 4, kWhite);
-    b.d->text1 = b.text("Text1", 0, 32, 900, 150, 34);
+    b.d->text1 = b.block("Text1", 0, 32, 900, 150, 34);
     Color outline = Color::rgba(214, 92, 122);
     b.d->y = b.button<dialog_button>("button_y", 0, -112, "dlg/btn_y", 300, 100, 34, kWhite, 4, outline);
 }
@@ -124,7 +130,7 @@ void entry(Object& o, bool withCode) {
     Builder b(o, false);
     b.panel("dlg/panel_name", 960, 820);
     b.title(338);
-    b.d->text1 = b.text("Text1", 0, 200, 860, 110, 40);
+    b.d->text1 = b.block("Text1", 0, 200, 860, 110, 40);
     b.pic("field", 0, 50, "dlg/field", 780, 116, kBand);
     Object* in = Engine::make("input", &o, {0, 50, -0.5f});
     in->label.emplace();
@@ -140,7 +146,7 @@ void entry(Object& o, bool withCode) {
     Engine::finishMake(in);
     b.d->inputFieldComponent = t;
     if (withCode)
-        b.button<code>("code", 0, -95, "dlg/small", 440, 88, 30, kInk, 0, kWhite);
+        b.button<code>("code", 0, -95, "dlg/small", 440, 88, 30, kInk, 0, kWhite).o->label->text = "コードをお持ちの方";
     b.buttons(-290, true);
 }
 
@@ -192,7 +198,7 @@ void surveyWindow(Object& o) {
     Builder b(o, false);
     b.panel("dlg/panel_enq", 960, 1040);
     b.title(448);
-    b.d->text1 = b.text("Text1", 0, 300, 860, 120, 38);
+    b.d->text1 = b.block("Text1", 0, 300, 860, 120, 38);
     dialog::Slot* texts[] = {&b.d->text2, &b.d->text3, &b.d->text4};
     for (int k = 1; k <= 3; ++k) {
         float y = 150 - 140.0f * (k - 1);
@@ -222,7 +228,7 @@ void helpWindow(Object& o) {
     Builder b(o, false);
     b.panel("dlg/panel_help", 960, 1040);
     b.title(448);
-    b.d->text1 = b.text("Text1", 0, 300, 860, 120, 38);
+    b.d->text1 = b.block("Text1", 0, 300, 860, 120, 38);
     dialog::Slot* items[] = {&b.d->text2, &b.d->text3, &b.d->text4};
     for (int k = 1; k <= 3; ++k)
         *items[k - 1] = b.button<dialog_help>("Text" + std::to_string(k + 1), 0, 140 - 140.0f * (k - 1), "dlg/item",

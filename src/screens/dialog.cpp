@@ -76,20 +76,44 @@ std::string dialog::wrap(const std::string& text, float em) {
         std::size_t end = text.find('\n', start);
         std::string para = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         std::vector<std::string> cs = chars(para);
-        std::size_t lineStart = 0;
-        float w = 0;
-        for (std::size_t i = 0; i < cs.size(); ++i) {
-            float cw = charEm(cs[i]);
-            if (w + cw > em + 1e-4f && i > lineStart) {
-                std::size_t cut = i;
-                // Pull characters down with a closing sign rather than start the line with it.
-                while (cut > lineStart + 1 && closing(cs[cut])) --cut;
-                out += joined(cs, lineStart, cut) + "\n";
-                lineStart = cut;
-                w = 0;
-                for (std::size_t k = cut; k < i; ++k) w += charEm(cs[k]);
+        // Full lines, but no stub of a few characters left on a line of its own: then the lines are
+        // made a little shorter, as long as that takes no more lines.
+        auto breaks = [&](float limit, float& last) {
+            std::vector<std::size_t> cuts;
+            std::size_t lineStart = 0;
+            float w = 0;
+            for (std::size_t i = 0; i < cs.size(); ++i) {
+                float cw = charEm(cs[i]);
+                if (w + cw > limit + 1e-4f && i > lineStart) {
+                    std::size_t cut = i;
+                    // Pull characters down with a closing sign rather than start the line with it.
+                    while (cut > lineStart + 1 && closing(cs[cut])) --cut;
+                    cuts.push_back(cut);
+                    lineStart = cut;
+                    w = 0;
+                    for (std::size_t k = cut; k < i; ++k) w += charEm(cs[k]);
+                }
+                w += cw;
             }
-            w += cw;
+            last = w;
+            return cuts;
+        };
+        float last = 0;
+        std::vector<std::size_t> cuts = breaks(em, last);
+        constexpr float kStub = 4.0f;
+        for (float limit = em - 1.0f; !cuts.empty() && last <= kStub && limit > em * 0.6f; limit -= 1.0f) {
+            float l = 0;
+            std::vector<std::size_t> c = breaks(limit, l);
+            if (c.size() != cuts.size()) break;
+            if (l > kStub) {
+                cuts = c;
+                break;
+            }
+        }
+        std::size_t lineStart = 0;
+        for (std::size_t cut : cuts) {
+            out += joined(cs, lineStart, cut) + "\n";
+            lineStart = cut;
         }
         out += joined(cs, lineStart, cs.size());
         if (end == std::string::npos) break;
@@ -99,7 +123,7 @@ std::string dialog::wrap(const std::string& text, float em) {
     return out;
 }
 
-std::pair<float, std::string> dialog::fit(const std::string& text, float w, float h, float size) {
+dialog::Fit dialog::fit(const std::string& text, float w, float h, float size) {
     // The font's lines are one size apart and a full-width character is one size wide.
     for (float s = size;; s *= 0.94f) {
         std::string lines = w > 0 ? wrap(text, w / s) : text;
@@ -115,15 +139,20 @@ std::pair<float, std::string> dialog::fit(const std::string& text, float w, floa
         }
         bool fitsH = h <= 0 || count * s <= h;
         bool fitsW = w <= 0 || widest * s <= w + 0.5f;
-        if ((fitsH && fitsW) || s < 12) return {s, lines};
+        if ((fitsH && fitsW) || s < 12) return {s, lines, widest * s};
     }
 }
 
 void dialog::show(const Slot& s, const std::string& text) {
     if (!s.o || !s.o->label) return;
-    auto [size, lines] = fit(text, s.w, s.h, s.size);
-    s.o->label->text = lines;
-    s.o->label->size = size;
+    Fit f = fit(text, s.w, s.h, s.size);
+    s.o->label->text = f.lines;
+    s.o->label->size = f.size;
+    if (s.block) {
+        // A block of lines lined up on the left, the block as a whole centred in its box.
+        s.o->label->align = eng::HAlign::Left;
+        s.o->pos.x = s.x - f.width * 0.5f;
+    }
 }
 
 void dialog::ScaleX(int v) {

@@ -22,6 +22,8 @@ public:
         eng::Object* o = nullptr;
         float w = 0, h = 0;  // 0: no limit
         float size = 40;     // the size the text is shown at when it fits
+        bool block = false;  // lines lined up on the left, centred as a block on x
+        float x = 0;
         explicit operator bool() const { return o != nullptr; }
     };
 
@@ -45,8 +47,13 @@ public:
     // The text broken into lines no wider than `em` full-width characters (a half-width one counts
     // half). Existing line breaks stay; a closing sign never starts a line.
     static std::string wrap(const std::string& text, float em);
-    // The size at which the wrapped text fits the box, and the wrapped text.
-    static std::pair<float, std::string> fit(const std::string& text, float w, float h, float size);
+    // The size at which the wrapped text fits the box, the wrapped text and its widest line.
+    struct Fit {
+        float size;
+        std::string lines;
+        float width;
+    };
+    static Fit fit(const std::string& text, float w, float h, float size);
     static float widthEm(const std::string& line);
 
 private:
