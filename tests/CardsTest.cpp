@@ -140,6 +140,25 @@ TEST_F(Cards, LandingSoundOncePerCard) {
     }
 }
 
+// A card of the middle column is dealt straight below its home: x has arrived from its first move,
+// and that arrival is the one that sounds. The other cards sound when they come home.
+TEST_F(Cards, MiddleColumnCardSoundsWhenItsXArrivesOnItsFirstMove) {
+    Main::tutnum = 108;
+    Engine::loadScene("Menu");
+    while (!card(3)) Engine::frame();
+    Engine::frame();  // its set-up and its first move
+    ASSERT_EQ(card(3)->tmp.x, card(3)->tmp0.x);
+    ASSERT_LT(card(3)->tmp.y, card(3)->tmp0.y - 500);
+    EXPECT_TRUE(card(3)->fix);
+    EXPECT_FALSE(card(1)->fix);  // still in flight
+    EXPECT_FALSE(card(2)->fix);
+    EXPECT_EQ(eng::Audio::playCount("scr/land"), 1);
+    // Home, it stays silent; card 1 sounds once it comes in.
+    run(30);
+    EXPECT_TRUE(card(1)->fix);
+    EXPECT_EQ(card(3)->tmp.y, card(3)->tmp0.y);
+}
+
 TEST_F(Cards, ChosenOnlyWhenExactlyAtHomeWithPlaysAndNothingInTheWay) {
     Main::tutnum = 108;
     for (int id = 1; id <= 20; ++id) Main::neko_rem[id] = 3;

@@ -49,13 +49,14 @@ eng::Vec3 Stage::home(int id, bool tall) {
     return {xs[col], tall ? tallY[row] : wideY[row], 0};
 }
 
-void Stage::approach(float& c, float& s, float t) {
+bool Stage::approach(float& c, float& s, float t) {
     if (c - s <= t && t <= c + s) {
         c = t;
         s = 0;
-    } else if (s != 0) {
-        c = c <= t ? c + s : c - s;
+        return true;
     }
+    if (s != 0) c = c <= t ? c + s : c - s;
+    return false;
 }
 
 void Stage::start() {
@@ -86,9 +87,9 @@ void Stage::moveHome() {
         shiftOrders(&object(), -kLift);
     }
     if (tmp1.x == 0 && tmp1.y == 0) aim(tmp0);
-    bool wasX = tmp.x == tmp0.x;
-    approach(tmp.x, tmp1.x, tmp0.x);
-    if (!wasX && tmp.x == tmp0.x && !fix) Sound();
+    // A coordinate already on its target arrives again: a card of the middle column, dealt straight
+    // below its home, sounds on its first move.
+    if (approach(tmp.x, tmp1.x, tmp0.x) && !fix) Sound();
     approach(tmp.y, tmp1.y, tmp0.y);
     if (tmp.x - tmp1.x <= tmp0.x && tmp0.x <= tmp.x + tmp1.x && tmp.y - tmp1.y <= tmp0.y &&
         tmp0.y <= tmp.y + tmp1.y && !fix)

@@ -40,8 +40,9 @@ public:
     static bool tallScreen(int widthPx, int heightPx);
     // Tier background shown for a creature: 0..3.
     static int tier(int id);
-    // One axis of a move toward `target`: snaps and clears the step within one step of it.
-    static void approach(float& c, float& s, float target);
+    // One axis of a move toward `target`: snaps and clears the step within one step of it, and then
+    // says it arrived (also when it was there already).
+    static bool approach(float& c, float& s, float target);
     // Card names of the creature catalogue.
     static const char* cardName(int id);
 
