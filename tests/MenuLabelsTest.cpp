@@ -1,0 +1,126 @@
+// The menu's every-frame labels: the versus hint and action, the opponent list, the facts of the chosen
+// card or opponent; and the backdrop that follows the mode.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Fields.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "screens/Menu_mgr.h"
+#include "screens/Screen_scenes.h"
+#include "state/Catalogue.h"
+#include "state/Main.h"
+
+using eng::Engine;
+using eng::Object;
+
+namespace {
+
+class MenuLabels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::reset();
+        eng::Fields::resetAll();
+        eng::Audio::reset();
+        eng::Camera::setScreen(540, 960);
+        eng::Random::seed(1);
+        Screen_scenes::registerAll();
+        Catalogue::fill();
+        Main::tutnum = 108;
+        Engine::loadScene("Menu");
+        run(2);
+    }
+    void TearDown() override {
+        Engine::reset();
+        eng::Fields::resetAll();
+    }
+    static void run(int n) {
+        for (int i = 0; i < n; ++i) Engine::frame();
+    }
+    static std::string text(const std::string& name) { return Engine::find(name)->label->text; }
+    static eng::Vec2 at(const std::string& name) {
+        Object* o = Engine::find(name);
+        return {o->pos.x, o->pos.y};
+    }
+};
+
+TEST_F(MenuLabels, VersusHintByTheTeamSlotsFilled) {
+    struct Case {
+        int vs;
+        int filled;  // slots 1..filled hold a creature
+        const char* info;
+        float infoY;
+        const char* action;  // nullptr: not written in this case
+    };
+    const Case cases[] = {
+        {-1, 0, "そこの可愛いのを選んでください", 0, nullptr},
+        {-1, 5, "そこの可愛いのを選んでください", 0, nullptr},
+        {0, 0, "タップしてください", 0, "猫選択"},
+        {0, 3, "タップしてください", 1, "猫選択"},
+        {0, 4, "タップしてください", 1, "猫選択"},
+        {0, 5, "選びなおす", 1, "探す"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("vs " + std::to_string(c.vs) + ", slots " + std::to_string(c.filled));
+        Engine::find("vsaction")->label->text = "-";
+        Menu_mgr::vs = c.vs;
+        for (int k = 1; k <= 5; ++k) Main::user_card[k] = k <= c.filled ? k : 0;
+        Engine::frame();
+        EXPECT_EQ(text("vsinfo"), c.info);
+        EXPECT_EQ(at("vsinfo").x, 0);
+        EXPECT_EQ(at("vsinfo").y, c.infoY);
+        EXPECT_EQ(text("vsaction"), c.action ? c.action : "-");
+    }
+}
+
+TEST_F(MenuLabels, FactsOfTheChosenCardOrOpponentOrLeftAsTheyWere) {
+    Main::enemy[3] = "みけ";
+    Main::enemyp[3][1] = 30;
+    Main::enemyp[3][2] = 15;
+    Menu_mgr::vs = 3;
+    Engine::frame();
+    EXPECT_EQ(text("vsplayer3"), "みけ");
+    EXPECT_EQ(text("vsp1_3"), "30");
+    EXPECT_EQ(text("vsp2_3"), "15");
+    EXPECT_EQ(text("bullet"), "買った場合+30");
+    EXPECT_EQ(text("qua"), "負けた場合-15");
+    EXPECT_EQ(text("point"), "");
+    EXPECT_EQ(text("hex"), "");
+
+    Menu_mgr::vs = 0;
+    Menu_mgr::stage = 11;
+    Engine::frame();
+    EXPECT_EQ(text("point"), std::to_string(Main::point[11]) + "P");
+    EXPECT_EQ(text("bullet"), std::to_string(Main::bullet[11]) + "回もふれます");
+    EXPECT_EQ(text("qua"), std::to_string(Main::qua[11]) + "匹隠れています");
+    EXPECT_EQ(text("hex"), std::to_string(Main::hex[11]) + "×" + std::to_string(Main::hex[11]));
+
+    // Nothing chosen: the panel keeps what it showed while it slides away.
+    Menu_mgr::stage = 0;
+    Engine::frame();
+    EXPECT_EQ(text("point"), std::to_string(Main::point[11]) + "P");
+}
+
+TEST_F(MenuLabels, BackdropSlidesToTheSideOfTheMode) {
+    Object* back = Engine::find("back");
+    const float y = back->pos.y, z = back->pos.z;
+    Menu_mgr::mode = 2;
+    run(20);
+    EXPECT_EQ(back->pos.x, -132);
+    // Across in ten frames, and no further.
+    Menu_mgr::mode = 1;
+    run(5);
+    EXPECT_NEAR(back->pos.x, 0, 1e-3);
+    run(5);
+    EXPECT_NEAR(back->pos.x, 132, 1e-3);
+    run(3);
+    EXPECT_EQ(back->pos.x, 132);
+    EXPECT_EQ(back->pos.y, y);
+    EXPECT_EQ(back->pos.z, z);
+}
+
+}  // namespace
