@@ -322,6 +322,22 @@ TEST_F(Cards, VersusTeamPickedCardByCard) {
     EXPECT_EQ(card(1)->vol->label->color, eng::Color::rgba(0, 0, 0, 255));
 }
 
+// A picked count outside the five slots (a driver or a stray write) is a full team, not an index.
+TEST_F(Cards, PickedCountOutsideTheSlotsPicksNothing) {
+    Main::neko_have[1] = 1;
+    menu(108);
+    Menu_mgr::mode = 2;
+    Menu_mgr::vs = -1;
+    run(30);
+    for (int bad : {-1, 6, 40}) {
+        SCOPED_TRACE("select " + std::to_string(bad));
+        Menu_mgr::select = bad;
+        card(1)->press({});
+        EXPECT_EQ(Menu_mgr::select, bad);
+        for (int k = 0; k <= 5; ++k) EXPECT_EQ(Main::user_card[k], 0) << "slot " << k;
+    }
+}
+
 TEST_F(Cards, TeamSlotOfACreatureNoLongerOwnedIsEmptiedWhenItsCardIsMade) {
     Main::user_card[1] = 7;
     Main::user_card[2] = 8;

@@ -176,7 +176,8 @@ void Stage::press(eng::Vec2) {
             }
         }
     } else if (Menu_mgr::mode == 2) {
-        if (Menu_mgr::vs == -1 && Main::neko_have[num] >= 1 && Menu_mgr::select != 5) {
+        // Five slots: a count of five, or any count outside 0..4, leaves no slot to fill.
+        if (Menu_mgr::vs == -1 && Main::neko_have[num] >= 1 && Menu_mgr::select >= 0 && Menu_mgr::select < 5) {
             ++Menu_mgr::select;
             Main::user_card[Menu_mgr::select] = num;
             tmpvs = {260.0f * Menu_mgr::select - 780.0f, 1000, 0};
