@@ -128,6 +128,31 @@ TEST_F(StateLoad, PlayerStoredAtStepZeroIsErasedAndStartsOver) {
     EXPECT_TRUE(Main::week_s);
 }
 
+// The versus tutorial (steps 5..7) lives in memory only. Its step can still reach the store: the step
+// to 4 raises tut_s, and the flush that writes it may come after the player has already gone on to 5,
+// 6 or 7. A restart must then resume at 4, where "生き物選択" is shown again.
+TEST_F(StateLoad, VersusTutorialStepReachingTheStoreResumesAtStepFour) {
+    for (int reached : {5, 6, 7}) {
+        SCOPED_TRACE("reached step " + std::to_string(reached));
+        storeExistingPlayer();
+        makeHub();
+        frames(1);
+        Main::tutnum = 4;
+        Main::tut_s = true;
+        Main::tutnum = reached;  // before the flush
+        frames(100);
+        ASSERT_EQ(Store::getInt("tutnum"), reached) << "the flush writes the step it finds";
+
+        eng::Engine::reset();
+        eng::Fields::resetAll();  // a new process
+        Main::registerHub();
+        makeHub();
+        frames(1);
+        EXPECT_EQ(Main::tutnum, 4);
+        EXPECT_EQ(Main::myname, "もふ太") << "the player is loaded, not erased";
+    }
+}
+
 TEST_F(StateLoad, StoredEmptyNameGetsTheDefaultAndIsSentAgain) {
     storeExistingPlayer();
     Store::setString("myname", "");

@@ -152,12 +152,13 @@ MOFU_FIELD(Main, n);
 
 namespace {
 
-// A tutorial step as the game can continue from it: steps 5..7 and 108 are its own, anything between
-// the in-tutorial steps and "complete" resumes at step 4 (the last saved in-tutorial step), and a
-// negative value counts as a player who never finished the first step.
+// A tutorial step as the game can continue from it. The versus tutorial (5..7) is never resumed
+// mid-way: a flush can catch one of its steps when the step to 4 was still waiting to be written, and
+// a restart goes back to 4 like any other. Anything between the tutorial and "complete" resumes at 4
+// too, and a negative value counts as a player who never finished the first step.
 int tutorialStep(int stored) {
     if (stored < 0) return 0;
-    if (stored > 7 && stored < 100) return 4;
+    if (stored > 4 && stored < 100) return 4;
     return stored;
 }
 
