@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         DayCase{"across the year", "2027/01/01 08:00:00", "2026/12/31", 1, 2, 1, true},
         DayCase{"across a leap day", "2028/03/01 08:00:00", "2028/02/29", 3, 4, 1, true},
         DayCase{"into a leap day", "2028/02/29 08:00:00", "2028/02/28", 4, 5, 1, true},
-        DayCase{"stored day 0 on a consecutive day", "2026/12/22 10:00:00", "2026/12/21", 0, 2, 1, true},
+        DayCase{"stored day 0 on a consecutive day", "2026/12/22 10:00:00", "2026/12/21", 0, 1, 1, true},
+        DayCase{"stored day 42 on a consecutive day", "2026/12/22 10:00:00", "2026/12/21", 42, 1, 1, true},
         DayCase{"stored day out of the cycle on the same day", "2026/12/22 10:00:00", "2026/12/22", 77, 1, 2, false}),
     [](const ::testing::TestParamInfo<DayCase>& info) { return "case" + std::to_string(info.index); });
 

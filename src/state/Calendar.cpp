@@ -24,8 +24,9 @@ void Calendar::dailyCheck() {
     Main::today = today;
     Main::last = Main::debug ? std::string(kDebugLast) : Store::getString("last");
     Main::yesterday = dayBefore(today);
-    // A stored day outside the cycle counts as the first day.
-    Main::log = SafeRead::inRange("log", 1, 5, 1);
+    // A stored day outside the cycle reads as a missing one (0): the steps below then make it day 1,
+    // whether this is a consecutive day or not.
+    Main::log = SafeRead::inRange("log", 1, 5, 0);
 
     if (today == *Main::last) {
         Main::logs = 2;  // a second start on the same day: nothing to save
