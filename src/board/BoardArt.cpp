@@ -12,6 +12,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Fonts.h"
+#include "engine/ImageIO.h"
 #include "engine/Paint.h"
 
 using eng::Color;
@@ -38,21 +39,6 @@ const std::array<Footprint, 21> kFoot{{{0, 0}, {1, 1}, {2, 1}, {1, 2}, {3, 1}, {
                                        {2, 3}, {3, 2}, {2, 3}, {3, 2}, {1, 4}}};
 
 // ---------------------------------------------------------------- emoji as an ingredient
-
-Image fromSurface(SDL_Surface* raw) {
-    if (!raw) return Image();
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    if (!s) return Image();
-    Image out(s->w, s->h);
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(out.at(0, y), static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch,
-                    static_cast<std::size_t>(s->w) * 4);
-    SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
-    return out;
-}
 
 Image trimmed(const Image& img) {
     int x0 = img.w, y0 = img.h, x1 = -1, y1 = -1;
@@ -86,7 +72,7 @@ const Image& emoji(const std::string& glyph) {
         if (!font) SDL_Log("creature art without emoji: %s", eng::Fonts::problem(path).c_str());
     }
     Image img;
-    if (font) img = trimmed(fromSurface(TTF_RenderUTF8_Blended(font, glyph.c_str(), SDL_Color{255, 255, 255, 255})));
+    if (font) img = trimmed(eng::ImageIO::fromSurface(TTF_RenderUTF8_Blended(font, glyph.c_str(), SDL_Color{255, 255, 255, 255})));
     return cache.emplace(glyph, std::move(img)).first->second;
 }
 

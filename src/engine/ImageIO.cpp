@@ -20,12 +20,11 @@ void ImageIO::savePng(const Image& img, const std::string& path) {
     if (rc != 0) throw std::runtime_error("cannot write " + path + ": " + IMG_GetError());
 }
 
-Image ImageIO::loadPng(const std::string& path) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw) throw std::runtime_error("cannot read " + path + ": " + IMG_GetError());
+Image ImageIO::fromSurface(SDL_Surface* raw) {
+    if (!raw) return Image();
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(raw);
-    if (!s) throw std::runtime_error("cannot read " + path + ": " + SDL_GetError());
+    if (!s) return Image();
     Image out(s->w, s->h);
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y)
@@ -33,6 +32,14 @@ Image ImageIO::loadPng(const std::string& path) {
                     static_cast<std::size_t>(s->w) * 4);
     SDL_UnlockSurface(s);
     SDL_FreeSurface(s);
+    return out;
+}
+
+Image ImageIO::loadPng(const std::string& path) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) throw std::runtime_error("cannot read " + path + ": " + IMG_GetError());
+    Image out = fromSurface(raw);
+    if (out.empty()) throw std::runtime_error("cannot read " + path + ": " + SDL_GetError());
     return out;
 }
 

@@ -3,6 +3,8 @@
 
 #include "engine/Image.h"
 
+struct SDL_Surface;
+
 namespace eng {
 
 // PNG files through SDL_image. Both calls throw std::runtime_error with the path and SDL's reason
@@ -11,6 +13,9 @@ class ImageIO {
 public:
     static void savePng(const Image& img, const std::string& path);
     static Image loadPng(const std::string& path);
+    // Takes ownership of `surface` (freed here) and returns its pixels as RGBA; an empty image when
+    // `surface` is null or cannot be converted.
+    static Image fromSurface(SDL_Surface* surface);
 };
 
 }  // namespace eng
