@@ -2,7 +2,7 @@
 
 #include "engine/Program.h"
 #include "engine/SdlBackend.h"
-#include "screens/GameSetup.h"
+#include "scenes/GameSetup.h"
 
 int main(int argc, char** argv) {
     eng::ProgramOptions o;

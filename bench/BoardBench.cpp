@@ -2,7 +2,7 @@
 // particles alive (kept topped up outside the timed part, since they fade within a second).
 #include <benchmark/benchmark.h>
 
-#include "board/Board_scene.h"
+#include "scenes/BoardScene.h"
 #include "board/Game_mgr.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -28,7 +28,7 @@ void BM_BoardFrameBusiest(benchmark::State& state) {
     eng::Fields::resetAll();
     eng::Audio::reset();
     eng::Random::seed(1);
-    Board_scene::registerAll();
+    BoardScene::registerAll();
     Catalogue::fill();
     Main::tutnum = 108;
     Main::neko_max = 10;

@@ -6,7 +6,7 @@ class Object;
 
 // The scenes "title" and "Menu", built by code, their resources ("stage" for the cards), the art and
 // sounds of the screens, and the board's doors, exit button and house.
-class Screen_scenes {
+class ScreenScenes {
 public:
     static void registerAll();
     static void buildTitle();

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "board/Board_scene.h"
+#include "scenes/BoardScene.h"
 #include "board/Game_mgr.h"
 #include "board/Mofu.h"
 #include "board/Neko.h"
@@ -39,7 +39,7 @@ protected:
         eng::Fields::resetAll();
         eng::Audio::reset();
         eng::Camera::setScreen(540, 960);
-        Board_scene::registerAll();
+        BoardScene::registerAll();
         Catalogue::fill();
         Main::tutnum = 108;
         Main::neko_max = 10;

@@ -8,7 +8,7 @@
 #include "engine/Fields.h"
 #include "engine/Object.h"
 #include "screens/Mask_start.h"
-#include "screens/Screen_scenes.h"
+#include "scenes/ScreenScenes.h"
 #include "screens/Title.h"
 #include "screens/Title_mgr.h"
 
@@ -23,7 +23,7 @@ protected:
         eng::Fields::resetAll();
         eng::Audio::reset();
         eng::Camera::setScreen(540, 960);
-        Screen_scenes::registerAll();
+        ScreenScenes::registerAll();
         Engine::loadScene("title");
     }
     void TearDown() override {

@@ -1,4 +1,4 @@
-#include "board/Board_scene.h"
+#include "scenes/BoardScene.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/SceneKit.h"
-#include "screens/Screen_scenes.h"
+#include "scenes/ScreenScenes.h"
 #include "versus/Result_button.h"
 #include "versus/Result_panel.h"
 #include "versus/Result_str.h"
@@ -47,7 +47,7 @@ Object* button(const std::string& name, Object* parent, float x, const std::stri
 
 }  // namespace
 
-void Board_scene::registerAll() {
+void BoardScene::registerAll() {
     BoardArt::registerAll();
     BoardSound::registerAll();
     Mofu::registerResource();
@@ -58,7 +58,7 @@ void Board_scene::registerAll() {
     Engine::addScene("Game", build);
 }
 
-void Board_scene::build() {
+void BoardScene::build() {
     // The hub first, so its frame (load, flush, dialogs) runs before the board's in every frame.
     if (Engine::hasResource("hub")) Engine::create("hub", {});
 
@@ -101,5 +101,5 @@ void Board_scene::build() {
     ctl->add<Game_mgr>();
 
     // The doors, the way back to the menu and the versus house.
-    Screen_scenes::addToBoard();
+    ScreenScenes::addToBoard();
 }

@@ -14,7 +14,7 @@
 #include "engine/Random.h"
 #include "screens/Gate.h"
 #include "screens/Menu_mgr.h"
-#include "screens/Screen_scenes.h"
+#include "scenes/ScreenScenes.h"
 #include "screens/Stage.h"
 #include "screens/dialog.h"
 #include "state/Catalogue.h"
@@ -35,7 +35,7 @@ protected:
         eng::Audio::reset();
         eng::Camera::setScreen(540, 960);
         eng::Random::seed(1);
-        Screen_scenes::registerAll();
+        ScreenScenes::registerAll();
         Catalogue::fill();
     }
     void TearDown() override {

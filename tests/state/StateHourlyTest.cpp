@@ -2,7 +2,7 @@
 // same-hour load of plays and opponent cache, and the cache's store keys.
 #include <string>
 
-#include "StateFixture.h"
+#include "support/StateFixture.h"
 #include "state/Hourly.h"
 
 using eng::Store;

@@ -1,7 +1,7 @@
 // The login-bonus day and the ranking week, in device local time.
 #include <string>
 
-#include "StateFixture.h"
+#include "support/StateFixture.h"
 #include "state/Calendar.h"
 
 using eng::Store;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ads/BASE.h"
-#include "board/Board_scene.h"
+#include "scenes/BoardScene.h"
 #include "board/Game_mgr.h"
 #include "board/Neko.h"
 #include "engine/Audio.h"
@@ -33,7 +33,7 @@ protected:
         eng::Fields::resetAll();
         eng::Audio::reset();
         eng::Camera::setScreen(540, 960);
-        Board_scene::registerAll();
+        BoardScene::registerAll();
         Catalogue::fill();
         Main::tutnum = 108;
         Main::neko_max = 10;

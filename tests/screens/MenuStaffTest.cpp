@@ -7,7 +7,7 @@
 #include "engine/Fields.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
-#include "screens/Screen_scenes.h"
+#include "scenes/ScreenScenes.h"
 #include "screens/Staff.h"
 #include "screens/Staff_button.h"
 #include "state/Main.h"
@@ -24,7 +24,7 @@ protected:
         eng::Fields::resetAll();
         eng::Camera::setScreen(540, 960);
         eng::Random::seed(1);
-        Screen_scenes::registerAll();
+        ScreenScenes::registerAll();
         Engine::addScene("credits", [] { Engine::finishMake(Engine::make("C_gate", nullptr, {0, 0, -50})); });
         Engine::loadScene("credits");
         Engine::frame();

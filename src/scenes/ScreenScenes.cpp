@@ -1,4 +1,4 @@
-#include "screens/Screen_scenes.h"
+#include "scenes/ScreenScenes.h"
 
 #include <string>
 
@@ -101,7 +101,7 @@ void panelButton(Object* panel, const std::string& name, Vec3 pos, const std::st
 }
 }  // namespace
 
-void Screen_scenes::registerAll() {
+void ScreenScenes::registerAll() {
     ScreenArt::registerAll();
     ScreenSound::registerAll();
     Engine::addResource("stage", cardResource);
@@ -110,7 +110,7 @@ void Screen_scenes::registerAll() {
     Engine::addScene("Menu", buildMenu);
 }
 
-void Screen_scenes::buildTitle() {
+void ScreenScenes::buildTitle() {
     hub();
     // The advert base and the account live for the whole process; the title makes them once.
     if (!Engine::find("BASE")) {
@@ -147,7 +147,7 @@ void Screen_scenes::buildTitle() {
     done(mask);
 }
 
-void Screen_scenes::buildMenu() {
+void ScreenScenes::buildMenu() {
     hub();
     float h = eng::Camera::worldHeight();
     Object* back = SceneKit::picture("back", nullptr, {0, 0, 50}, "scr/menu_bg", {1080 + 300, h + 40}, -100);
@@ -215,7 +215,7 @@ void Screen_scenes::buildMenu() {
     Gate::buildDoors();
 }
 
-void Screen_scenes::addToBoard() {
+void ScreenScenes::addToBoard() {
     Object* exit = SceneKit::picture("exit", nullptr, {430, -840, -8}, "scr/exit", {150, 150}, 60);
     exit->touch.emplace();
     exit->touch->size = {150, 150};

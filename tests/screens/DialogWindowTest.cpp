@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "StateFixture.h"
+#include "support/StateFixture.h"
 #include "ads/BASE.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Fonts.h"
 #include "engine/TextInput.h"
 #include "engine/Toggle.h"
-#include "screens/Dialog_windows.h"
+#include "scenes/DialogWindows.h"
 #include "screens/Menu_mgr.h"
 #include "screens/Store_page.h"
 #include "screens/answer.h"
@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         StateFixture::SetUp();
         eng::Camera::setScreen(540, 960);
-        Dialog_windows::registerAll();
+        DialogWindows::registerAll();
         makeHub();
         frames(1);  // the load frame: a new player
         eng::Audio::plays.clear();

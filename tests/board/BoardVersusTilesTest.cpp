@@ -2,7 +2,7 @@
 // blank table so that nothing can be hidden under it, and no other cell is marked.
 #include <gtest/gtest.h>
 
-#include "board/Board_scene.h"
+#include "scenes/BoardScene.h"
 #include "board/Game_mgr.h"
 #include "board/Mofu.h"
 #include "engine/Audio.h"
@@ -23,7 +23,7 @@ TEST(BoardVersusTiles, BlankTilesMarkTheirCellsOnceTheBoardIsLaidOut) {
     eng::Fields::resetAll();
     eng::Audio::reset();
     eng::Camera::setScreen(540, 960);
-    Board_scene::registerAll();
+    BoardScene::registerAll();
     Catalogue::fill();
     Main::tutnum = 108;
     eng::Random::seed(3);

@@ -17,7 +17,7 @@
 #include "screens/Exit_button.h"
 #include "screens/Gate.h"
 #include "screens/House.h"
-#include "screens/Screen_scenes.h"
+#include "scenes/ScreenScenes.h"
 #include "screens/Menu_mgr.h"
 #include "state/Main.h"
 
@@ -165,7 +165,7 @@ class BoardExtras : public GateTest {
 protected:
     void SetUp() override {
         GateTest::SetUp();
-        Engine::addScene("extras", [] { Screen_scenes::addToBoard(); });
+        Engine::addScene("extras", [] { ScreenScenes::addToBoard(); });
     }
     static void open(int mode) {
         Menu_mgr::mode = mode;

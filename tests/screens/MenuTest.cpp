@@ -16,7 +16,7 @@
 #include "engine/Store.h"
 #include "screens/Menu_mgr.h"
 #include "screens/Mode.h"
-#include "screens/Screen_scenes.h"
+#include "scenes/ScreenScenes.h"
 #include "screens/Setting.h"
 #include "screens/dialog.h"
 #include "state/Catalogue.h"
@@ -41,7 +41,7 @@ protected:
                std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         eng::Store::open(dir.string());
-        Screen_scenes::registerAll();
+        ScreenScenes::registerAll();
         Catalogue::fill();
     }
     void TearDown() override {
@@ -77,7 +77,7 @@ TEST_F(MenuTest, MenuStartWorksOutTheClassAndTheOneRequestThatSurvives) {
         SCOPED_TRACE(c.title + std::string(" ") + c.cls);
         Engine::reset();
         eng::Fields::resetAll();
-        Screen_scenes::registerAll();
+        ScreenScenes::registerAll();
         Catalogue::fill();
         Main::game_col = c.game_col;
         Main::game_ver = c.game_ver;
@@ -151,7 +151,7 @@ TEST_F(MenuTest, SettingsButtonsSlideInAfterTheTutorialAndAskOnce) {
         SCOPED_TRACE(c.name);
         Engine::reset();
         eng::Fields::resetAll();
-        Screen_scenes::registerAll();
+        ScreenScenes::registerAll();
         Main::tutnum = 2;
         Engine::loadScene("Menu");
         run(30);

@@ -11,7 +11,7 @@
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "screens/Menu_mgr.h"
-#include "screens/Screen_scenes.h"
+#include "scenes/ScreenScenes.h"
 #include "state/Catalogue.h"
 #include "state/Main.h"
 
@@ -28,7 +28,7 @@ protected:
         eng::Audio::reset();
         eng::Camera::setScreen(540, 960);
         eng::Random::seed(1);
-        Screen_scenes::registerAll();
+        ScreenScenes::registerAll();
         Catalogue::fill();
         Main::tutnum = 108;
         Engine::loadScene("Menu");

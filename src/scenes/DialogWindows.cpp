@@ -1,4 +1,4 @@
-#include "screens/Dialog_windows.h"
+#include "scenes/DialogWindows.h"
 
 #include <string>
 
@@ -238,7 +238,7 @@ void helpWindow(Object& o) {
 
 }  // namespace
 
-void Dialog_windows::registerAll() {
+void DialogWindows::registerAll() {
     DialogArt::registerAll();
     DialogSound::registerAll();
     Engine::addResource("dialog/yn", [](Object& o) { message(o, true); });

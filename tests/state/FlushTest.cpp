@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "StateFixture.h"
+#include "support/StateFixture.h"
 #include "board/Game_mgr.h"
 #include "cloud/CloudQuery.h"
 #include "screens/Menu_mgr.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "StateFixture.h"
+#include "support/StateFixture.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"

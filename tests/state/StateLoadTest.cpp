@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "StateFixture.h"
+#include "support/StateFixture.h"
 #include "state/Catalogue.h"
 #include "state/PlayerClass.h"
 #include "state/SafeRead.h"

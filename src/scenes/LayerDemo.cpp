@@ -1,4 +1,4 @@
-#include "screens/LayerDemo.h"
+#include "scenes/LayerDemo.h"
 
 #include <algorithm>
 #include <cmath>
