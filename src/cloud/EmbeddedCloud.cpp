@@ -1,8 +1,8 @@
 #include "cloud/EmbeddedCloud.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <filesystem>
 #include <random>
 #include <set>
 #include <utility>
@@ -12,6 +12,8 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sqlite3.h>
+
+#include "engine/SqliteFile.h"
 
 using json = nlohmann::json;
 
@@ -182,90 +184,62 @@ struct EmbeddedCloud::Impl {
         if (db) sqlite3_close(db);
     }
 
-    // Empty when the file is usable; otherwise why not.
-    std::string openChecked(const std::string& file) {
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            std::string why = db ? sqlite3_errmsg(db) : "cannot open";
-            sqlite3_close(db);
-            db = nullptr;
-            return why;
-        }
-        sqlite3_busy_timeout(db, 2000);
+    std::int64_t nowMs() const {
+        return clock ? clock()
+                     : std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    }
+
+    static eng::SqliteFile::Verdict storageVerdict(sqlite3* db, const CloudError& e, std::string& why) {
+        why = e.what();
+        const auto v = eng::SqliteFile::verdictOf(sqlite3_extended_errcode(db));
+        return v == eng::SqliteFile::Verdict::ok ? eng::SqliteFile::Verdict::broken : v;
+    }
+
+    static eng::SqliteFile::Verdict createLayout(sqlite3* db, std::string& why) {
         try {
-            // Nothing stored in the file may run code of its own or be trusted as a function argument.
-            exec(db, "PRAGMA trusted_schema=OFF");
-            {
-                Stmt qc(db, "PRAGMA quick_check");
-                if (!qc.step() || qc.text(0) != "ok") return "damaged (" + qc.text(0) + ")";
-            }
-            long long objects = 0;
-            {
-                Stmt c(db, "SELECT count(*) FROM sqlite_master");
-                c.step();
-                objects = c.integer(0);
-            }
-            if (objects == 0) {
-                exec(db, kSchema);
-                exec(db, fmt::format("PRAGMA application_id={}; PRAGMA user_version={}", kAppId, kSchemaVersion).c_str());
-                return {};
-            }
+            Transaction tx(db);
+            exec(db, kSchema);
+            exec(db, fmt::format("PRAGMA application_id={}; PRAGMA user_version={}", kAppId, kSchemaVersion).c_str());
+            tx.commit();
+        } catch (const CloudError& e) {
+            return storageVerdict(db, e, why);
+        }
+        return eng::SqliteFile::Verdict::ok;
+    }
+
+    static eng::SqliteFile::Verdict checkLayout(sqlite3* db, std::string& why) {
+        try {
             Stmt a(db, "PRAGMA application_id");
             a.step();
             Stmt v(db, "PRAGMA user_version");
             v.step();
-            if (a.integer(0) != kAppId || v.integer(0) != kSchemaVersion) return "not a cloud file of this game";
-            Stmt t(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger','view')");
-            t.step();
-            if (t.integer(0) != 0) return "holds triggers or views it should not";
+            if (a.integer(0) != kAppId || v.integer(0) != kSchemaVersion) {
+                why = "not a cloud file of this game";
+                return eng::SqliteFile::Verdict::broken;
+            }
             Stmt p1(db, "SELECT seq,id,cls,created,updated,owner,acl,data FROM records LIMIT 0");
             Stmt p2(db, "SELECT id,name,salt,hash,iterations FROM users LIMIT 0");
         } catch (const CloudError& e) {
-            return e.what();
+            return storageVerdict(db, e, why);
         }
-        return {};
+        return eng::SqliteFile::Verdict::ok;
     }
 
     void open(const std::string& file) {
-        std::string why = openChecked(file);
-        if (why.empty()) {
-            // The service answers on the frame thread here: a save must not wait for the disk.
-            // WAL with synchronous=NORMAL still keeps every committed save across a crash of the game.
-            try {
-                exec(db, "PRAGMA journal_mode=WAL");
-                exec(db, "PRAGMA synchronous=NORMAL");
-            } catch (const CloudError&) {
-            }
-            return;
-        }
-        if (db) sqlite3_close(db);
-        db = nullptr;
-        std::error_code ec;
-        if (file != ":memory:" && std::filesystem::exists(file, ec)) {
-            std::string aside = file + ".broken";
-            for (int i = 2; std::filesystem::exists(aside, ec) && i < 100; ++i) aside = file + ".broken" + std::to_string(i);
-            std::filesystem::rename(file, aside, ec);
-            // A left-over journal would be replayed into the fresh file: it goes aside as well.
-            for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-                std::error_code ec2;
-                if (std::filesystem::exists(file + suffix, ec2)) std::filesystem::rename(file + suffix, aside + suffix, ec2);
-            }
-            note = fmt::format("cloud: {} was unusable ({}); moved to {} and started afresh", file, why, aside);
-            if (ec) note = fmt::format("cloud: {} was unusable ({}) and could not be moved aside", file, why);
-            if (!ec && openChecked(file).empty()) return;
-            if (db) sqlite3_close(db);
-            db = nullptr;
-        } else {
-            note = fmt::format("cloud: cannot open {} ({})", file, why);
-        }
-        note += "; running in memory for this process";
-        openChecked(":memory:");
+        std::time_t secs = static_cast<std::time_t>(std::max<std::int64_t>(nowMs(), 0) / 1000);
+        std::tm tm{};
+        gmtime_r(&secs, &tm);
+        const std::string when = fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", tm.tm_year + 1900, tm.tm_mon + 1,
+                                             tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+        auto o = eng::SqliteFile::open(file, {createLayout, checkLayout}, "cloud", when);
+        db = o.db;
+        note = o.note;
     }
 
     std::string stamp() {
-        std::int64_t now = clock ? clock()
-                                 : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                       std::chrono::system_clock::now().time_since_epoch())
-                                       .count();
+        std::int64_t now = nowMs();
         // Never twice the same time, so orders by date are total within a run.
         if (now <= lastMs) now = lastMs + 1;
         lastMs = now;

@@ -14,9 +14,10 @@
 // passwords, access rights, the full query set. Each call does its work against the file at once and
 // only its answer travels through the frame queue, so a headless run stays deterministic.
 //
-// A file that is not ours (garbage, another schema, a trap) is moved aside as "<file>.broken" and a
-// fresh one started; recoveryNote() says so. If no file can be opened at all the service runs in
-// memory for this process.
+// The file is opened as the save is (eng::SqliteFile): one that is not ours (garbage, another schema,
+// a trap) is moved aside as "<file>.broken-<date>-<time>" and a fresh one started; one that cannot be
+// used for now (read-only, locked, disk failing) is left alone and the service runs in memory for this
+// process. recoveryNote() says which.
 class EmbeddedCloud : public CloudClient {
 public:
     static constexpr int kDefaultHashIterations = 100000;

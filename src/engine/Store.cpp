@@ -11,6 +11,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Device.h"
+#include "engine/SqliteFile.h"
 
 namespace eng {
 
@@ -41,14 +42,7 @@ State g;
 bool gOpen = false;
 std::string gNote;
 
-// How a try at opening a file went: usable, unreadable as a save (set it aside), or not reachable at
-// all (permissions, locked, disk): the file may be fine, so it is left alone.
-enum class OpenResult { ok, broken, unavailable };
-
-bool isBrokenCode(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
-}
+using Verdict = SqliteFile::Verdict;
 
 void finalizeAll(Statements& st) {
     for (sqlite3_stmt** s : {&st.get, &st.set, &st.has, &st.erase, &st.begin, &st.commit, &st.rollback}) {
@@ -80,75 +74,43 @@ int run(sqlite3* db, const char* sql, std::string* first = nullptr) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-OpenResult fail(State& s, int rc, std::string& why) {
-    why = s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc);
-    closeDb(s);
-    return isBrokenCode(rc) ? OpenResult::broken : OpenResult::unavailable;
+Verdict failed(sqlite3* db, int rc, std::string& why) {
+    why = sqlite3_errmsg(db);
+    return SqliteFile::verdictOf(rc);
 }
 
 // Our layout: one table kv(key, value), the value column untyped so integers stay integers and
 // strings stay strings (even "123").
-OpenResult checkOrCreateSchema(State& s, std::string& why) {
-    std::string tables;
-    int rc = run(s.db, "SELECT count(*) FROM sqlite_schema", &tables);
-    if (rc != SQLITE_OK) return fail(s, rc, why);
-    if (tables == "0") {
-        // One transaction, so a kill here never leaves a table without its version mark.
-        const std::string mark = fmt::format("PRAGMA user_version = {}", kSchemaVersion);
-        for (const char* sql : {"BEGIN", "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
-                                mark.c_str(), "COMMIT"}) {
-            rc = run(s.db, sql);
-            if (rc != SQLITE_OK) return fail(s, rc, why);
-        }
-        return OpenResult::ok;
+Verdict createSchema(sqlite3* db, std::string& why) {
+    // One transaction, so a kill here never leaves a table without its version mark.
+    const std::string mark = fmt::format("PRAGMA user_version = {}", kSchemaVersion);
+    for (const char* sql :
+         {"BEGIN", "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID", mark.c_str(), "COMMIT"}) {
+        if (int rc = run(db, sql); rc != SQLITE_OK) return failed(db, rc, why);
     }
-    std::string version;
-    rc = run(s.db, "PRAGMA user_version", &version);
-    if (rc != SQLITE_OK) return fail(s, rc, why);
-    if (version != std::to_string(kSchemaVersion)) {
-        why = fmt::format("unknown save layout version {}", version);
-        closeDb(s);
-        return OpenResult::broken;
-    }
-    std::string columns;
-    rc = run(s.db, "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('kv') ORDER BY cid)",
-             &columns);
-    if (rc != SQLITE_OK) return fail(s, rc, why);
-    if (columns != "key,value") {
-        why = "the file holds a database that is not a save (no key/value table)";
-        closeDb(s);
-        return OpenResult::broken;
-    }
-    return OpenResult::ok;
+    return Verdict::ok;
 }
 
-OpenResult openAt(State& s, const std::string& path, std::string& why) {
-    std::error_code ec;
-    const auto status = fs::symlink_status(path, ec);
-    if (!ec && fs::exists(status) && !fs::is_regular_file(fs::status(path, ec))) {
-        why = "it is not a regular file";
-        return OpenResult::broken;
+Verdict checkSchema(sqlite3* db, std::string& why) {
+    std::string version;
+    int rc = run(db, "PRAGMA user_version", &version);
+    if (rc != SQLITE_OK) return failed(db, rc, why);
+    if (version != std::to_string(kSchemaVersion)) {
+        why = fmt::format("unknown save layout version {}", version);
+        return Verdict::broken;
     }
-    int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return fail(s, rc, why);
-    sqlite3_extended_result_codes(s.db, 1);
-    sqlite3_busy_timeout(s.db, 2000);
-
-    // Read-only checks first, so a file that turns out not to be ours is set aside byte for byte.
-    std::string check;
-    rc = run(s.db, "PRAGMA quick_check", &check);
-    if (rc != SQLITE_OK) return fail(s, rc, why);
-    if (check != "ok") {
-        why = "integrity check failed: " + check;
-        closeDb(s);
-        return OpenResult::broken;
+    std::string columns;
+    rc = run(db, "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('kv') ORDER BY cid)",
+             &columns);
+    if (rc != SQLITE_OK) return failed(db, rc, why);
+    if (columns != "key,value") {
+        why = "the file holds a database that is not a save (no key/value table)";
+        return Verdict::broken;
     }
-    if (OpenResult r = checkOrCreateSchema(s, why); r != OpenResult::ok) return r;
+    return Verdict::ok;
+}
 
-    rc = run(s.db, "PRAGMA journal_mode = WAL");
-    if (rc == SQLITE_OK) rc = run(s.db, "PRAGMA synchronous = NORMAL");
-    if (rc != SQLITE_OK) return fail(s, rc, why);
-
+bool prepareAll(State& s) {
     struct {
         sqlite3_stmt** slot;
         const char* sql;
@@ -161,30 +123,9 @@ OpenResult openAt(State& s, const std::string& path, std::string& why) {
         {&s.st.commit, "COMMIT"},
         {&s.st.rollback, "ROLLBACK"},
     };
-    for (const auto& p : prepared) {
-        rc = sqlite3_prepare_v3(s.db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr);
-        if (rc != SQLITE_OK) return fail(s, rc, why);
-    }
-    return OpenResult::ok;
-}
-
-bool existsAny(const fs::path& p) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(p, ec));
-}
-
-// Moves the unreadable save (and its write-ahead log, which belongs to it) to a name not used yet.
-std::string setAside(const fs::path& file) {
-    const std::string base = file.string() + ".broken-" + Clock::now().format("yyyyMMdd-HHmmss");
-    std::string target = base;
-    for (int n = 2; existsAny(target) || existsAny(target + "-wal"); ++n) target = fmt::format("{}-{}", base, n);
-    std::error_code ec;
-    fs::rename(file, target, ec);
-    if (ec) return {};
-    const fs::path wal = file.string() + "-wal";
-    if (existsAny(wal)) fs::rename(wal, target + "-wal", ec);
-    fs::remove(file.string() + "-shm", ec);  // an index of the old log; rebuilt on demand
-    return target;
+    for (const auto& p : prepared)
+        if (sqlite3_prepare_v3(s.db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr) != SQLITE_OK) return false;
+    return true;
 }
 
 State& need(const char* what) {
@@ -230,31 +171,25 @@ void Store::open(const std::string& dataDir) {
     gNote.clear();
     g.commits = 0;
 
+    const SqliteFile::Layout layout{createSchema, checkSchema};
     std::error_code ec;
-    fs::create_directories(dataDir, ec);
+    SqliteFile::makeFolder(dataDir, ec);
     const fs::path file = fs::path(dataDir.empty() ? "." : dataDir) / kFileName;
-    std::string why;
-    OpenResult r = ec ? OpenResult::unavailable : openAt(g, file.string(), why);
-    if (ec) why = fmt::format("cannot create the folder {}: {}", dataDir, ec.message());
-
-    if (r == OpenResult::broken) {
-        const std::string aside = setAside(file);
-        if (aside.empty()) {
-            gNote = fmt::format("store: the save {} cannot be read ({}) and cannot be moved aside", file.string(), why);
-            r = OpenResult::unavailable;
-        } else {
-            gNote = fmt::format("store: the save {} cannot be read ({}); it was moved to {} and a new save was started",
-                                file.string(), why, aside);
-            r = openAt(g, file.string(), why);
-        }
+    SqliteFile::Opened o;
+    if (ec) {
+        o = SqliteFile::open(":memory:", layout, "store", "");
+        o.inMemory = true;
+        o.note = fmt::format("store: cannot create the folder {} ({}); this run's progress is kept in memory only",
+                             dataDir, ec.message());
+    } else {
+        o = SqliteFile::open(file.string(), layout, "store", Clock::now().format("yyyyMMdd-HHmmss"));
     }
-    if (r != OpenResult::ok) {
-        const std::string before = gNote.empty() ? "" : gNote + "; ";
-        gNote = fmt::format("{}store: cannot use {} ({}); this run's progress is kept in memory only", before,
-                            file.string(), why);
-        std::string ignored;
-        if (openAt(g, ":memory:", ignored) != OpenResult::ok)
-            throw std::runtime_error("eng::Store: SQLite cannot open even an in-memory database");
+    g.db = o.db;
+    gNote = o.note;
+    if (!prepareAll(g)) {
+        const std::string why = sqlite3_errmsg(g.db);
+        closeDb(g);
+        throw std::runtime_error("eng::Store: cannot prepare the store's statements: " + why);
     }
     if (!gNote.empty()) Device::log(gNote);
     gOpen = true;

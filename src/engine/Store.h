@@ -13,7 +13,8 @@ namespace eng {
 //
 // A save that cannot be read (not a database, corrupt, not our layout) is moved aside as
 // `save.db.broken-<date>-<time>` for recovery and a fresh store is started; recoveryNote() and the
-// device log say so. If no file can be used at all the store lives in memory for this run.
+// device log say so. A save that cannot be used for now (read-only, locked, disk failing) is left
+// alone and the store lives in memory for this run, with one message (see SqliteFile).
 class Store {
 public:
     static void open(const std::string& dataDir);  // creates the folder and the file if needed

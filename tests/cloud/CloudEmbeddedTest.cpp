@@ -126,9 +126,9 @@ TEST_F(CloudEmbedded, UnusableFilesAreSetAsideAndAFreshOneStarted) {
         fs::create_directories(dir_);
         c.spoil(*this);
         const std::string before = slurp(file_);
-        auto cloud = open();
+        auto cloud = open([] { return 1797935400000; });  // 2026-12-22 10:30:00 UTC
         EXPECT_NE(cloud->recoveryNote().find("moved to"), std::string::npos) << cloud->recoveryNote();
-        EXPECT_EQ(slurp(file_ + ".broken"), before);
+        EXPECT_EQ(slurp(file_ + ".broken-20261222-103000"), before);
         EXPECT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt);
         // The fresh file is a real one: a second opening finds the account and no complaint.
         cloud.reset();
