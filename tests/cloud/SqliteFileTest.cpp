@@ -11,7 +11,7 @@
 #include <iterator>
 #include <memory>
 
-#include "FaultVfs.h"
+#include "support/FaultVfs.h"
 #include "cloud/EmbeddedCloud.h"
 #include "engine/Clock.h"
 #include "engine/DateTime.h"
