@@ -24,7 +24,7 @@ void topUp(const char* resource, const char* name, int want) {
 }
 
 void BM_BoardFrameBusiest(benchmark::State& state) {
-    eng::Engine::reset();
+    eng::Engine::unregisterAll();
     eng::Fields::resetAll();
     eng::Audio::reset();
     eng::Random::seed(1);
@@ -50,7 +50,7 @@ void BM_BoardFrameBusiest(benchmark::State& state) {
     }
     state.counters["tiles"] = eng::Engine::countPrefix("mofu[");
     state.counters["objects"] = static_cast<double>(eng::Engine::objects().size());
-    eng::Engine::reset();
+    eng::Engine::unregisterAll();
     eng::Fields::resetAll();
 }
 BENCHMARK(BM_BoardFrameBusiest)->Unit(benchmark::kMicrosecond);

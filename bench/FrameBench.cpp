@@ -15,7 +15,7 @@ struct Spin : eng::Component {
 };
 
 void BM_Frame500Objects(benchmark::State& state) {
-    eng::Engine::reset();
+    eng::Engine::unregisterAll();
     eng::Engine::addResource("thing", [](eng::Object& o) {
         o.sprite.emplace();
         o.sprite->picture = "thing";
@@ -31,7 +31,7 @@ void BM_Frame500Objects(benchmark::State& state) {
     eng::Engine::frame();
     for (auto _ : state) eng::Engine::frame();
     state.counters["objects"] = static_cast<double>(eng::Engine::objects().size());
-    eng::Engine::reset();
+    eng::Engine::unregisterAll();
 }
 BENCHMARK(BM_Frame500Objects)->Unit(benchmark::kMicrosecond);
 

@@ -13,7 +13,7 @@
 namespace {
 
 void BM_SoftwareFrame(benchmark::State& state) {
-    eng::Engine::reset();
+    eng::Engine::unregisterAll();
     eng::Image img(128, 128);
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) {
@@ -50,7 +50,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(s);
-    eng::Engine::reset();
+    eng::Engine::unregisterAll();
 }
 BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "engine/Audio.h"
 
 #include "engine/Engine.h"
+#include "engine/Process.h"
 
 namespace eng {
 
@@ -39,5 +40,8 @@ void Audio::reset() {
     music.clear();
     musicLoop = false;
 }
+
+// The record and the music go; the sink belongs to the backend, which outlives the process.
+static const bool audio_fresh = Process::onFresh(Process::Stage::Restore, [] { Audio::reset(); });
 
 }  // namespace eng

@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/Process.h"
+
 namespace eng {
 
 namespace fs = std::filesystem;
@@ -134,5 +136,15 @@ void Device::reset() {
     logToStderr = true;
     id_.clear();
 }
+
+// The platform's hooks belong to the backend, which outlives the simulated process and clears them
+// itself when it closes.
+static const bool device_fresh = Process::onFresh(Process::Stage::Restore, [] {
+    auto urlHook = Device::urlHook;
+    auto fullScreenHook = Device::fullScreenHook;
+    Device::reset();
+    Device::urlHook = std::move(urlHook);
+    Device::fullScreenHook = std::move(fullScreenHook);
+});
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include "engine/Camera.h"
 #include "engine/Clock.h"
 #include "engine/FrameQueue.h"
+#include "engine/Process.h"
 #include "engine/Store.h"
 #include "engine/TextInput.h"
 
@@ -315,13 +316,16 @@ void Engine::clear() {
     pressed_ = 0;
     back_ = false;
     anyDestroyed_ = false;
+    nextSerial_ = 1;
 }
 
-void Engine::reset() {
+void Engine::unregisterAll() {
     clear();
     resources_.clear();
     scenes_.clear();
-    nextSerial_ = 1;
 }
+
+// Objects, input and the scene die with the process; scenes and resources are code and stay.
+static const bool engine_fresh = Process::onFresh(Process::Stage::Clear, [] { Engine::clear(); });
 
 }  // namespace eng

@@ -78,8 +78,8 @@ public:
     // Destroys every object (kept ones too) and forgets pending loads and input; resources and scenes
     // stay registered. The frame counter restarts.
     static void clear();
-    // Everything, including the registered resources and scenes.
-    static void reset();
+    // clear(), and forgets the registered resources and scenes too: a test loading a program of its own.
+    static void unregisterAll();
 
 private:
     static Object* newObject();

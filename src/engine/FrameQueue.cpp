@@ -1,5 +1,7 @@
 #include "engine/FrameQueue.h"
 
+#include "engine/Process.h"
+
 namespace eng {
 
 std::mutex FrameQueue::mutex_;
@@ -28,5 +30,8 @@ void FrameQueue::clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.clear();
 }
+
+// Completions posted for the old process must not reach the new one.
+static const bool frame_queue_fresh = Process::onFresh(Process::Stage::Clear, [] { FrameQueue::clear(); });
 
 }  // namespace eng

@@ -12,14 +12,12 @@
 #include <thread>
 
 #include "engine/Assets.h"
-#include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/DateTime.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
-#include "engine/Fields.h"
-#include "engine/FrameQueue.h"
 #include "engine/HeadlessBackend.h"
+#include "engine/Process.h"
 #include "engine/Random.h"
 #include "engine/Script.h"
 #include "engine/Store.h"
@@ -38,25 +36,13 @@ std::string Program::defaultDataDir() {
 }
 
 void Program::startProcess() {
+    Process::fresh();  // the same start for the first process and every simulated restart
     Random::seed(opts_.seed ? *opts_.seed : std::random_device{}());
     Store::open(dataDir_);  // a save it had to set aside is reported through the device log
     Engine::loadScene(firstScene_);
 }
 
-void Program::restart() {
-    Store::close();
-    Engine::clear();
-    FrameQueue::clear();
-    Fields::resetAll();
-    Audio::reset();
-    // The platform's hooks belong to the backend, which outlives the simulated process.
-    auto urlHook = Device::urlHook;
-    auto fullScreenHook = Device::fullScreenHook;
-    Device::reset();
-    Device::urlHook = urlHook;
-    Device::fullScreenHook = fullScreenHook;
-    startProcess();
-}
+void Program::restart() { startProcess(); }
 
 int Program::run(const ProgramOptions& opts, const Game& game) {
     opts_ = opts;

@@ -1,5 +1,7 @@
 #include "engine/Random.h"
 
+#include "engine/Process.h"
+
 namespace eng {
 
 std::uint32_t Random::seed_ = 5489u;
@@ -37,5 +39,7 @@ float Random::range(float min, float max) {
     float v = min + (max - min) * value();
     return v < max ? v : min;
 }
+
+static const bool random_fresh = Process::onFresh(Process::Stage::Restore, [] { Random::reset(); });
 
 }  // namespace eng

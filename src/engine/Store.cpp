@@ -11,6 +11,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Device.h"
+#include "engine/Process.h"
 #include "engine/SqliteFile.h"
 
 namespace eng {
@@ -288,5 +289,8 @@ void Store::commitFrame() {
 int Store::commitCount() { return g.commits; }
 
 std::string Store::recoveryNote() { return gNote; }
+
+// A new process finds the store closed; whatever the last frame wrote is committed first.
+static const bool store_fresh = Process::onFresh(Process::Stage::Close, [] { Store::close(); });
 
 }  // namespace eng

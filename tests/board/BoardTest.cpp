@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "scenes/BoardScene.h"
 #include "board/Game_mgr.h"
 #include "board/Mofu.h"
 #include "board/Neko.h"
@@ -19,11 +18,13 @@
 #include "engine/Fields.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
+#include "scenes/BoardScene.h"
 #include "screens/Gate.h"
 #include "screens/Menu_mgr.h"
 #include "screens/dialog.h"
 #include "state/Catalogue.h"
 #include "state/Main.h"
+#include "support/FreshProcess.h"
 #include "versus/Result_panel.h"
 #include "versus/Result_str.h"
 
@@ -32,13 +33,10 @@ using eng::Object;
 
 namespace {
 
-class Board : public ::testing::Test {
+class Board : public FreshProcess {
 protected:
     void SetUp() override {
-        Engine::reset();
-        eng::Fields::resetAll();
-        eng::Audio::reset();
-        eng::Camera::setScreen(540, 960);
+        FreshProcess::SetUp();
         BoardScene::registerAll();
         Catalogue::fill();
         Main::tutnum = 108;
@@ -46,8 +44,7 @@ protected:
         Main::log = 1;
     }
     void TearDown() override {
-        Engine::reset();
-        eng::Fields::resetAll();
+        FreshProcess::TearDown();
     }
 
     static void open(int stage, unsigned seed = 1, int mode = 1) {

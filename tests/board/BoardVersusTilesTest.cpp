@@ -14,15 +14,14 @@
 #include "screens/Menu_mgr.h"
 #include "state/Catalogue.h"
 #include "state/Main.h"
+#include "support/FreshProcess.h"
 
 using eng::Engine;
 using eng::Object;
 
-TEST(BoardVersusTiles, BlankTilesMarkTheirCellsOnceTheBoardIsLaidOut) {
-    Engine::reset();
-    eng::Fields::resetAll();
-    eng::Audio::reset();
-    eng::Camera::setScreen(540, 960);
+class BoardVersusTiles : public FreshProcess {};
+
+TEST_F(BoardVersusTiles, BlankTilesMarkTheirCellsOnceTheBoardIsLaidOut) {
     BoardScene::registerAll();
     Catalogue::fill();
     Main::tutnum = 108;
@@ -53,6 +52,4 @@ TEST(BoardVersusTiles, BlankTilesMarkTheirCellsOnceTheBoardIsLaidOut) {
     }
     EXPECT_EQ(tiles, 81);
     EXPECT_GT(blanks, 0) << "pick a seed that shows blank tiles";
-    Engine::reset();
-    eng::Fields::resetAll();
 }

@@ -13,6 +13,7 @@
 #include "screens/Gate.h"
 #include "screens/Menu_mgr.h"
 #include "state/Main.h"
+#include "support/FreshProcess.h"
 
 namespace {
 
@@ -43,15 +44,13 @@ const Cells kShapes[21] = {
     {{0, 0}, {0, 1}, {0, 2}, {0, -1}},
 };
 
-class Placement : public ::testing::Test {
+class Placement : public FreshProcess {
 protected:
     Game_mgr g;
 
     void SetUp() override {
-        eng::Engine::reset();
-        eng::Fields::resetAll();
+        FreshProcess::SetUp();
     }
-    void TearDown() override { eng::Fields::resetAll(); }
 
     // A collect game on creature `id`: board side n, `qua` of them hidden.
     void collect(int id, int n, int qua, unsigned seed) {

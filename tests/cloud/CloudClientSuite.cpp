@@ -11,8 +11,7 @@
 namespace fs = std::filesystem;
 
 void CloudClientSuite::SetUp() {
-    eng::FrameQueue::clear();
-    Cloud::reset();
+    FreshProcess::SetUp();
     const char* tmp = std::getenv("MOFU_TEST_TMP");
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string leaf = std::string(info->test_suite_name()) + "_" + info->name();
@@ -25,8 +24,7 @@ void CloudClientSuite::SetUp() {
 }
 
 void CloudClientSuite::TearDown() {
-    eng::FrameQueue::clear();
-    Cloud::reset();
+    FreshProcess::TearDown();
     client_.reset();
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "cloud/CloudClient.h"
+#include "support/FreshProcess.h"
 
 struct CloudBackendFactory {
     std::string name;
@@ -25,7 +26,7 @@ struct CloudBackendFactory {
 // gtest names the backend in failure messages instead of dumping its bytes.
 inline void PrintTo(const CloudBackendFactory& f, std::ostream* os) { *os << f.name; }
 
-class CloudClientSuite : public ::testing::TestWithParam<CloudBackendFactory> {
+class CloudClientSuite : public FreshProcess, public ::testing::WithParamInterface<CloudBackendFactory> {
 public:
     static std::string paramName(const ::testing::TestParamInfo<CloudBackendFactory>& info) { return info.param.name; }
 

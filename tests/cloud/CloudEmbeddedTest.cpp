@@ -13,6 +13,7 @@
 #include "cloud/EmbeddedCloud.h"
 #include "engine/Fields.h"
 #include "engine/FrameQueue.h"
+#include "support/FreshProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -32,11 +33,10 @@ INSTANTIATE_TEST_SUITE_P(Embedded, CloudClientSuite, ::testing::Values(CloudBack
                          CloudClientSuite::paramName);
 
 // The embedded service's own promises: its file, its hashes, its clock.
-class CloudEmbedded : public ::testing::Test {
+class CloudEmbedded : public FreshProcess {
 public:  // the spoilers below use them too
     void SetUp() override {
-        eng::FrameQueue::clear();
-        Cloud::reset();
+        FreshProcess::SetUp();
         const char* tmp = std::getenv("MOFU_TEST_TMP");
         dir_ = (fs::path(tmp && *tmp ? tmp : fs::temp_directory_path().string()) / "cloud-embedded" /
                 ::testing::UnitTest::GetInstance()->current_test_info()->name())
@@ -46,8 +46,7 @@ public:  // the spoilers below use them too
         file_ = dir_ + "/cloud.db";
     }
     void TearDown() override {
-        eng::FrameQueue::clear();
-        Cloud::reset();
+        FreshProcess::TearDown();
         Cloud::setDataDir("");
     }
     std::unique_ptr<EmbeddedCloud> open(std::function<std::int64_t()> clock = {}) {

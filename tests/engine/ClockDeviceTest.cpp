@@ -15,6 +15,7 @@
 #include "engine/DateTime.h"
 #include "engine/Device.h"
 #include "engine/Store.h"
+#include "support/FreshProcess.h"
 
 namespace fs = std::filesystem;
 using eng::Clock;
@@ -160,9 +161,8 @@ TEST(DateTimeTest, SerialSecondsAgreeWithTheCalendarAndOrdering) {
 
 // ---- Clock ----------------------------------------------------------------------------------------
 
-class ClockTest : public ::testing::Test {
+class ClockTest : public FreshProcess {
 protected:
-    void TearDown() override { Clock::reset(); }
     static void ticks(int n) {
         for (int i = 0; i < n; ++i) Clock::tick();
     }
@@ -229,11 +229,10 @@ TEST_F(ClockTest, RealClockFollowsTheOsAndIgnoresFrames) {
 
 // ---- Device ---------------------------------------------------------------------------------------
 
-class DeviceTest : public ::testing::Test {
+class DeviceTest : public FreshProcess {
 protected:
     void SetUp() override {
-        Device::reset();
-        Device::logToStderr = false;
+        FreshProcess::SetUp();
         const char* base = std::getenv("MOFU_TEST_TMP");
         root = fs::path(base ? base : "/tmp") /
                (std::string("device-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
@@ -244,8 +243,7 @@ protected:
         Device::setDataDir((root / "a").string());
     }
     void TearDown() override {
-        eng::Store::close();
-        Device::reset();
+        FreshProcess::TearDown();
         Device::setDataDir(savedDir);
         fs::remove_all(root);
     }

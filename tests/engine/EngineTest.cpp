@@ -8,6 +8,7 @@
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/FrameQueue.h"
+#include "support/FreshProcess.h"
 
 using eng::Engine;
 using eng::Object;
@@ -39,15 +40,13 @@ struct Recorder : eng::Component {
     }
 };
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public FreshProcess {
 protected:
     void SetUp() override {
+        FreshProcess::SetUp();
         events.clear();
-        Engine::reset();
-        eng::FrameQueue::clear();
         Engine::addResource("rec", [](Object& o) { o.add<Recorder>(); });
     }
-    void TearDown() override { Engine::reset(); }
     static Object* rec(const std::string& name) {
         Object* o = Engine::create("rec", {});
         o->name = name;

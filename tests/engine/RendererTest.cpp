@@ -25,6 +25,7 @@
 #include "engine/Renderer.h"
 #include "engine/SdlBackend.h"
 #include "engine/TextCache.h"
+#include "support/FreshProcess.h"
 
 using namespace eng;
 
@@ -92,11 +93,12 @@ private:
 
 int chroma(Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
 
-class RendererTest : public ::testing::Test {
+class RendererTest : public FreshProcess {
 protected:
     static constexpr int W = 540, H = 960;  // half a pixel per world unit
 
     void SetUp() override {
+        FreshProcess::SetUp();
         surf_ = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
         ASSERT_NE(surf_, nullptr);
         sr_ = SDL_CreateSoftwareRenderer(surf_);
@@ -107,12 +109,11 @@ protected:
         bg_ = px().at(0, 0);  // nothing drawn yet: the clear colour
     }
     void TearDown() override {
+        FreshProcess::TearDown();
         ren_.reset();
         if (sr_) SDL_DestroyRenderer(sr_);
         if (surf_) SDL_FreeSurface(surf_);
-        Engine::reset();
         Assets::clear();
-        Camera::reset();
     }
 
     void draw() {
@@ -198,7 +199,7 @@ TEST_F(RendererTest, SpriteLandsWhereItsWorldTransformPutsIt) {
         EXPECT_LE(any.x1, c.cx + c.half);
         EXPECT_GE(any.y0, c.cy - c.half - 1);
         EXPECT_LE(any.y1, c.cy + c.half);
-        Engine::reset();
+        Engine::unregisterAll();
     }
 }
 
@@ -214,7 +215,7 @@ TEST_F(RendererTest, HigherOrderIsDrawnOnTopWhateverTheCreationOrder) {
         EXPECT_TRUE(near(atWorld({50, 0}), c.overlap, 4)) << atWorld({50, 0});
         EXPECT_TRUE(near(atWorld({-50, 0}), kBluePx, 4));
         EXPECT_TRUE(near(atWorld({150, 0}), kRedPx, 4));
-        Engine::reset();
+        Engine::unregisterAll();
     }
 }
 
@@ -231,7 +232,7 @@ TEST_F(RendererTest, SpriteAlphaBlendsAndIsClamped) {
         sprite("red", {0, 0, 0}, {100, 100}, red, 2);
         draw();
         EXPECT_TRUE(near(atWorld({0, 0}), c.over, 3)) << atWorld({0, 0});
-        Engine::reset();
+        Engine::unregisterAll();
     }
 }
 
@@ -263,7 +264,7 @@ TEST_F(RendererTest, TurnedSpriteCoversTheTurnedBox) {
         EXPECT_NEAR(red.y1 - red.y0 + 1, 200, 3);
         EXPECT_NEAR(red.cx(), 270, 2);
         EXPECT_NEAR(red.cy(), 480, 2);
-        Engine::reset();
+        Engine::unregisterAll();
     }
 }
 
@@ -291,7 +292,7 @@ TEST_F(RendererTest, NegativeScaleMirrorsThePicture) {
         draw();
         EXPECT_TRUE(near(atWorld({-50, 0}), c.left, 6)) << atWorld({-50, 0});
         EXPECT_FALSE(near(atWorld({50, 0}), c.left, 60));
-        Engine::reset();
+        Engine::unregisterAll();
     }
 }
 
@@ -374,7 +375,7 @@ TEST_F(RendererTest, JapaneseLabelSitsOnItsAnchorAsAligned) {
         }
         // Black text: the ink is dark, never coloured.
         EXPECT_TRUE(px().where([](Rgb p) { return chroma(p) > 40; }).empty());
-        Engine::reset();
+        Engine::unregisterAll();
     }
 }
 
@@ -382,13 +383,13 @@ TEST_F(RendererTest, LabelSizeFollowsWorldScaleAndLinesStack) {
     label("あ", 80);
     draw();
     Box one = ink();
-    Engine::reset();
+    Engine::unregisterAll();
 
     Object* big = label("あ", 80);
     big->scale = {2, 2};
     draw();
     Box twice = ink();
-    Engine::reset();
+    Engine::unregisterAll();
 
     label("あ\nあ", 80);
     draw();
@@ -432,7 +433,7 @@ TEST_F(RendererTest, MirroredLabelIsMirroredAboutItsAnchor) {
             EXPECT_GE(b.y0, H / 2 - 1);
         else
             EXPECT_LE(b.y1, H / 2 + 1);
-        Engine::reset();
+        Engine::unregisterAll();
     }
 }
 
@@ -441,7 +442,7 @@ TEST_F(RendererTest, EmojiRunDrawsInColourNextToJapanese) {
     draw();
     Box plain = ink();
     EXPECT_TRUE(px().where([](Rgb p) { return chroma(p) > 40; }).empty());
-    Engine::reset();
+    Engine::unregisterAll();
 
     label("ねこ🐱", 80);
     draw();
@@ -523,14 +524,16 @@ TEST(TextRuns, SplitBetweenTheTwoFonts) {
     }
 }
 
-class TextCacheTest : public ::testing::Test {
+class TextCacheTest : public FreshProcess {
 protected:
     void SetUp() override {
+        FreshProcess::SetUp();
         surf_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
         sr_ = SDL_CreateSoftwareRenderer(surf_);
         ASSERT_NE(sr_, nullptr);
     }
     void TearDown() override {
+        FreshProcess::TearDown();
         if (sr_) SDL_DestroyRenderer(sr_);
         SDL_FreeSurface(surf_);
     }
@@ -592,9 +595,10 @@ std::vector<std::uint8_t> toneWav(int ms) {
     return w;
 }
 
-class SdlBackendTest : public ::testing::Test {
+class SdlBackendTest : public FreshProcess {
 protected:
     void SetUp() override {
+        FreshProcess::SetUp();
         if (!std::getenv("DISPLAY") || std::getenv("SDL_VIDEODRIVER")) {
             setenv("SDL_VIDEODRIVER", "dummy", 0);
             setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -603,12 +607,9 @@ protected:
         ASSERT_TRUE(be_->ok()) << be_->error();
     }
     void TearDown() override {
+        FreshProcess::TearDown();
         be_.reset();
-        Engine::reset();
         Assets::clear();
-        Audio::reset();
-        Device::reset();
-        Camera::reset();
     }
     std::vector<InputEvent> feed(std::vector<SDL_Event> events) {
         std::vector<InputEvent> out;
@@ -862,7 +863,7 @@ TEST(SdlWindowLook, SceneInARealWindow) {
         be.present();
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
-    Engine::reset();
+    Engine::unregisterAll();
     Assets::clear();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/Script.h"
 #include "engine/Store.h"
 #include "engine/TextInput.h"
+#include "support/FreshProcess.h"
 
 using eng::Engine;
 using eng::Object;
@@ -50,12 +51,10 @@ std::string tempDir(const std::string& leaf) {
     return dir.string();
 }
 
-class ScriptTest : public ::testing::Test {
+class ScriptTest : public FreshProcess {
 protected:
     void SetUp() override {
-        Engine::reset();
-        eng::Fields::resetAll();
-        eng::Camera::setScreen(540, 960);
+        FreshProcess::SetUp();
         // ctest runs every case as its own process, in parallel: each needs its own folder.
         dir = tempDir(std::string("script-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         eng::Store::open(dir);
@@ -75,9 +74,7 @@ protected:
         Engine::loadScene("tiny");
     }
     void TearDown() override {
-        eng::Store::close();
-        Engine::reset();
-        eng::Clock::reset();
+        FreshProcess::TearDown();
     }
     bool play(const std::string& text) {
         std::istringstream in(text);

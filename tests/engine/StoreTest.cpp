@@ -19,6 +19,7 @@
 #include "engine/DateTime.h"
 #include "engine/Device.h"
 #include "engine/Store.h"
+#include "support/FreshProcess.h"
 
 namespace fs = std::filesystem;
 using eng::Store;
@@ -59,12 +60,10 @@ int rawRowCount(const fs::path& file) {
     return n;
 }
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public FreshProcess {
 protected:
     void SetUp() override {
-        eng::Device::reset();
-        eng::Device::logToStderr = false;
-        eng::Clock::reset();
+        FreshProcess::SetUp();
         const char* base = std::getenv("MOFU_TEST_TMP");
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string leaf = std::string("store-") + info->test_suite_name() + "-" + info->name() + "-" +
@@ -77,9 +76,7 @@ protected:
         file = fs::path(dir) / Store::kFileName;
     }
     void TearDown() override {
-        Store::close();
-        eng::Clock::reset();
-        eng::Device::reset();
+        FreshProcess::TearDown();
         fs::remove_all(dir);
     }
     void reopen() {

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/TextInput.h"
 #include "engine/Toggle.h"
+#include "support/FreshProcess.h"
 
 using eng::Engine;
 using eng::InputEvent;
@@ -23,14 +24,12 @@ struct Tap : eng::Component {
     void release(eng::Vec2) override { got.push_back("release:" + object().name); }
 };
 
-class TouchTest : public ::testing::Test {
+class TouchTest : public FreshProcess {
 protected:
     void SetUp() override {
+        FreshProcess::SetUp();
         got.clear();
-        Engine::reset();
-        eng::Camera::setScreen(540, 960);
     }
-    void TearDown() override { Engine::reset(); }
     static Object* button(const std::string& name, eng::Vec3 pos, eng::Vec2 size, int order = 0) {
         Object* o = Engine::make(name, nullptr, pos);
         o->touch.emplace();
@@ -69,7 +68,7 @@ TEST_F(TouchTest, FrontMostTakesThePress) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Engine::reset();
+        Engine::unregisterAll();
         button("a", c.aPos, {200, 200}, c.aOrder);
         button("b", c.bPos, {200, 200}, c.bOrder);
         Engine::frame();

@@ -12,13 +12,14 @@
 #include "engine/InputEvent.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
+#include "scenes/ScreenScenes.h"
 #include "screens/Gate.h"
 #include "screens/Menu_mgr.h"
-#include "scenes/ScreenScenes.h"
 #include "screens/Stage.h"
 #include "screens/dialog.h"
 #include "state/Catalogue.h"
 #include "state/Main.h"
+#include "support/FreshProcess.h"
 #include "versus/Preparation_button.h"
 #include "versus/Preparation_mask.h"
 
@@ -27,20 +28,16 @@ using eng::Object;
 
 namespace {
 
-class Cards : public ::testing::Test {
+class Cards : public FreshProcess {
 protected:
     void SetUp() override {
-        Engine::reset();
-        eng::Fields::resetAll();
-        eng::Audio::reset();
-        eng::Camera::setScreen(540, 960);
+        FreshProcess::SetUp();
         eng::Random::seed(1);
         ScreenScenes::registerAll();
         Catalogue::fill();
     }
     void TearDown() override {
-        Engine::reset();
-        eng::Fields::resetAll();
+        FreshProcess::TearDown();
     }
     // The menu at a tutorial step, run until every card of the visit is dealt and home.
     static void menu(int tutnum, int plays = 3) {

@@ -7,39 +7,36 @@
 #include <vector>
 
 #include "ads/BASE.h"
+#include "board/Game_mgr.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Fields.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
-#include "board/Game_mgr.h"
+#include "scenes/ScreenScenes.h"
 #include "screens/Exit_button.h"
 #include "screens/Gate.h"
 #include "screens/House.h"
-#include "scenes/ScreenScenes.h"
 #include "screens/Menu_mgr.h"
 #include "state/Main.h"
+#include "support/FreshProcess.h"
 
 using eng::Engine;
 
 namespace {
 
-class GateTest : public ::testing::Test {
+class GateTest : public FreshProcess {
 protected:
     void SetUp() override {
-        Engine::reset();
-        eng::Fields::resetAll();
-        eng::Audio::reset();
-        eng::Camera::setScreen(540, 960);
+        FreshProcess::SetUp();
         eng::Random::seed(1);
         // Bare scenes: only the doors, so nothing else can load a scene.
         Engine::addScene("Menu", [] { Gate::buildDoors(); });
         Engine::addScene("Game", [] { Gate::buildDoors(); });
     }
     void TearDown() override {
-        Engine::reset();
-        eng::Fields::resetAll();
+        FreshProcess::TearDown();
     }
     static int runUntil(const std::function<bool()>& done, int limit = 1000) {
         for (int i = 1; i <= limit; ++i) {
@@ -164,6 +161,7 @@ TEST_F(GateTest, AdvertOnTheWayToTheMenu) {
 class BoardExtras : public GateTest {
 protected:
     void SetUp() override {
+        FreshProcess::SetUp();
         GateTest::SetUp();
         Engine::addScene("extras", [] { ScreenScenes::addToBoard(); });
     }

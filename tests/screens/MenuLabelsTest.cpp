@@ -10,23 +10,21 @@
 #include "engine/Fields.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
-#include "screens/Menu_mgr.h"
 #include "scenes/ScreenScenes.h"
+#include "screens/Menu_mgr.h"
 #include "state/Catalogue.h"
 #include "state/Main.h"
+#include "support/FreshProcess.h"
 
 using eng::Engine;
 using eng::Object;
 
 namespace {
 
-class MenuLabels : public ::testing::Test {
+class MenuLabels : public FreshProcess {
 protected:
     void SetUp() override {
-        Engine::reset();
-        eng::Fields::resetAll();
-        eng::Audio::reset();
-        eng::Camera::setScreen(540, 960);
+        FreshProcess::SetUp();
         eng::Random::seed(1);
         ScreenScenes::registerAll();
         Catalogue::fill();
@@ -35,8 +33,7 @@ protected:
         run(2);
     }
     void TearDown() override {
-        Engine::reset();
-        eng::Fields::resetAll();
+        FreshProcess::TearDown();
     }
     static void run(int n) {
         for (int i = 0; i < n; ++i) Engine::frame();

@@ -11,18 +11,17 @@
 #include "screens/Staff.h"
 #include "screens/Staff_button.h"
 #include "state/Main.h"
+#include "support/FreshProcess.h"
 
 using eng::Engine;
 using eng::Object;
 
 namespace {
 
-class MenuStaff : public ::testing::Test {
+class MenuStaff : public FreshProcess {
 protected:
     void SetUp() override {
-        Engine::reset();
-        eng::Fields::resetAll();
-        eng::Camera::setScreen(540, 960);
+        FreshProcess::SetUp();
         eng::Random::seed(1);
         ScreenScenes::registerAll();
         Engine::addScene("credits", [] { Engine::finishMake(Engine::make("C_gate", nullptr, {0, 0, -50})); });
@@ -34,8 +33,7 @@ protected:
         st = panel->get<Staff>();
     }
     void TearDown() override {
-        Engine::reset();
-        eng::Fields::resetAll();
+        FreshProcess::TearDown();
     }
     static void run(int n) {
         for (int i = 0; i < n; ++i) Engine::frame();

@@ -14,26 +14,24 @@
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
+#include "scenes/ScreenScenes.h"
 #include "screens/Menu_mgr.h"
 #include "screens/Mode.h"
-#include "scenes/ScreenScenes.h"
 #include "screens/Setting.h"
 #include "screens/dialog.h"
 #include "state/Catalogue.h"
 #include "state/Main.h"
+#include "support/FreshProcess.h"
 
 using eng::Engine;
 using eng::Object;
 
 namespace {
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public FreshProcess {
 protected:
     void SetUp() override {
-        Engine::reset();
-        eng::Fields::resetAll();
-        eng::Audio::reset();
-        eng::Camera::setScreen(540, 960);
+        FreshProcess::SetUp();
         eng::Random::seed(1);
         const char* base = std::getenv("MOFU_TEST_TMP");
         dir = (base ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) /
@@ -45,9 +43,7 @@ protected:
         Catalogue::fill();
     }
     void TearDown() override {
-        Engine::reset();
-        eng::Fields::resetAll();
-        eng::Store::close();
+        FreshProcess::TearDown();
         std::filesystem::remove_all(dir);
     }
     static void run(int n) {
@@ -75,7 +71,7 @@ TEST_F(MenuTest, MenuStartWorksOutTheClassAndTheOneRequestThatSurvives) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title + std::string(" ") + c.cls);
-        Engine::reset();
+        Engine::unregisterAll();
         eng::Fields::resetAll();
         ScreenScenes::registerAll();
         Catalogue::fill();
@@ -149,7 +145,7 @@ TEST_F(MenuTest, SettingsButtonsSlideInAfterTheTutorialAndAskOnce) {
     for (Case c : {Case{"set1", -800, -600, "ログインボーナス"}, Case{"set2", -800, -400, "アンケート"},
                    Case{"set8", 800, 400, "ヘルプ"}, Case{"set9", 800, 600, "設定"}}) {
         SCOPED_TRACE(c.name);
-        Engine::reset();
+        Engine::unregisterAll();
         eng::Fields::resetAll();
         ScreenScenes::registerAll();
         Main::tutnum = 2;

@@ -7,28 +7,25 @@
 #include "engine/Engine.h"
 #include "engine/Fields.h"
 #include "engine/Object.h"
-#include "screens/Mask_start.h"
 #include "scenes/ScreenScenes.h"
+#include "screens/Mask_start.h"
 #include "screens/Title.h"
 #include "screens/Title_mgr.h"
+#include "support/FreshProcess.h"
 
 using eng::Engine;
 
 namespace {
 
-class TitleTest : public ::testing::Test {
+class TitleTest : public FreshProcess {
 protected:
     void SetUp() override {
-        Engine::reset();
-        eng::Fields::resetAll();
-        eng::Audio::reset();
-        eng::Camera::setScreen(540, 960);
+        FreshProcess::SetUp();
         ScreenScenes::registerAll();
         Engine::loadScene("title");
     }
     void TearDown() override {
-        Engine::reset();
-        eng::Fields::resetAll();
+        FreshProcess::TearDown();
     }
 };
 

@@ -10,18 +10,18 @@
 #include "engine/Random.h"
 #include "state/Dialog_catalogue.h"
 #include "state/Main.h"
+#include "support/FreshProcess.h"
 
 namespace {
 
 using Entry = Dialog_catalogue::Entry;
 
-class DialogCatalogue : public ::testing::Test {
+class DialogCatalogue : public FreshProcess {
 protected:
     void SetUp() override {
-        eng::Fields::resetAll();
+        FreshProcess::SetUp();
         eng::Random::seed(1);
     }
-    void TearDown() override { eng::Fields::resetAll(); }
 };
 
 int lines(const std::string& s) { return 1 + static_cast<int>(std::count(s.begin(), s.end(), '\n')); }

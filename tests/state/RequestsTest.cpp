@@ -238,7 +238,7 @@ TEST_F(Requests, UnknownTitlesAreDroppedAndAMissingWindowLeavesTheRequestWaiting
     EXPECT_NE(eng::Device::logLines[0].find("ないタイトル"), std::string::npos);
 
     // A program without the window: nothing opens, nothing waits on it, said once.
-    Engine::reset();
+    Engine::unregisterAll();
     Main::registerHub();
     hub = makeHub();
     eng::Device::logLines.clear();

@@ -4,10 +4,11 @@
 #include <climits>
 #include <string>
 
-#include "support/StateFixture.h"
+#include "engine/Process.h"
 #include "state/Catalogue.h"
 #include "state/PlayerClass.h"
 #include "state/SafeRead.h"
+#include "support/StateFixture.h"
 
 using eng::Store;
 
@@ -143,8 +144,8 @@ TEST_F(StateLoad, VersusTutorialStepReachingTheStoreResumesAtStepFour) {
         frames(100);
         ASSERT_EQ(Store::getInt("tutnum"), reached) << "the flush writes the step it finds";
 
-        eng::Engine::reset();
-        eng::Fields::resetAll();  // a new process
+        eng::Process::fresh();  // a new process on the same save
+        eng::Store::open(dir);
         Main::registerHub();
         makeHub();
         frames(1);

@@ -23,10 +23,12 @@
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "state/Main.h"
+#include "support/FreshProcess.h"
 
-class StateFixture : public ::testing::Test {
+class StateFixture : public FreshProcess {
 protected:
     void SetUp() override {
+        FreshProcess::SetUp();
         namespace fs = std::filesystem;
         const char* base = std::getenv("MOFU_TEST_TMP");
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -38,11 +40,6 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
 
-        eng::Engine::reset();
-        eng::FrameQueue::clear();
-        eng::Fields::resetAll();
-        eng::Device::reset();
-        eng::Device::logToStderr = false;
         eng::Device::setDataDir(dir);
         eng::Random::seed(1);
         setClock("2026/12/22 10:00:00");  // a Tuesday
@@ -56,12 +53,8 @@ protected:
     }
 
     void TearDown() override {
-        eng::Store::close();
-        eng::Engine::reset();
-        eng::FrameQueue::clear();
-        eng::Fields::resetAll();
+        FreshProcess::TearDown();
         Cloud::setDataDir("");
-        eng::Clock::reset();
         std::filesystem::remove_all(dir);
     }
 

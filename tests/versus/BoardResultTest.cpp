@@ -6,7 +6,6 @@
 #include <string>
 
 #include "ads/BASE.h"
-#include "scenes/BoardScene.h"
 #include "board/Game_mgr.h"
 #include "board/Neko.h"
 #include "engine/Audio.h"
@@ -15,9 +14,11 @@
 #include "engine/Fields.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
+#include "scenes/BoardScene.h"
 #include "screens/Menu_mgr.h"
 #include "state/Catalogue.h"
 #include "state/Main.h"
+#include "support/FreshProcess.h"
 #include "versus/Result_panel.h"
 #include "versus/Result_str.h"
 
@@ -26,21 +27,17 @@ using eng::Object;
 
 namespace {
 
-class BoardResult : public ::testing::Test {
+class BoardResult : public FreshProcess {
 protected:
     void SetUp() override {
-        Engine::reset();
-        eng::Fields::resetAll();
-        eng::Audio::reset();
-        eng::Camera::setScreen(540, 960);
+        FreshProcess::SetUp();
         BoardScene::registerAll();
         Catalogue::fill();
         Main::tutnum = 108;
         Main::neko_max = 10;
     }
     void TearDown() override {
-        Engine::reset();
-        eng::Fields::resetAll();
+        FreshProcess::TearDown();
     }
     static void run(int n) {
         for (int i = 0; i < n; ++i) Engine::frame();
