@@ -9,6 +9,8 @@
 #include <set>
 
 #include "engine/Fonts.h"
+#include "engine/ImageIO.h"
+#include "engine/Paint.h"
 
 namespace eng {
 
@@ -88,78 +90,6 @@ bool maybeEmoji(char32_t cp) {
 bool joinsPrevious(char32_t cp) {
     return cp == 0x200D || cp == 0xFE0F || cp == 0xFE0E || cp == 0x20E3 || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
            (cp >= 0xE0020 && cp <= 0xE007F);
-}
-
-Image toImage(SDL_Surface* s) {
-    Image img;
-    if (!s) return img;
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!c) return img;
-    img = Image(c->w, c->h);
-    if (SDL_LockSurface(c) == 0) {
-        for (int y = 0; y < c->h; ++y)
-            std::copy_n(static_cast<const std::uint8_t*>(c->pixels) + static_cast<std::size_t>(y) * c->pitch,
-                        static_cast<std::size_t>(c->w) * 4, img.at(0, y));
-        SDL_UnlockSurface(c);
-    }
-    SDL_FreeSurface(c);
-    return img;
-}
-
-// Straight-alpha "over": SDL's own surface blending darkens edges drawn onto a transparent target.
-void blendOver(Image& dst, const Image& src, int ox, int oy, float alphaScale) {
-    for (int y = 0; y < src.h; ++y) {
-        int dy = oy + y;
-        if (dy < 0 || dy >= dst.h) continue;
-        for (int x = 0; x < src.w; ++x) {
-            int dx = ox + x;
-            if (dx < 0 || dx >= dst.w) continue;
-            const std::uint8_t* s = src.at(x, y);
-            float sa = s[3] / 255.0f * alphaScale;
-            if (sa <= 0) continue;
-            std::uint8_t* d = dst.at(dx, dy);
-            float da = d[3] / 255.0f;
-            float oa = sa + da * (1 - sa);
-            for (int k = 0; k < 3; ++k) {
-                float v = (s[k] * sa + d[k] * da * (1 - sa)) / oa;
-                d[k] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
-            }
-            d[3] = static_cast<std::uint8_t>(std::clamp(std::lround(oa * 255.0f), 0L, 255L));
-        }
-    }
-}
-
-// Area-averaging resize (premultiplied), good for shrinking the 136 x 128 emoji bitmaps.
-Image resize(const Image& src, int w, int h) {
-    Image out(w, h);
-    if (src.empty()) return out;
-    double fx = static_cast<double>(src.w) / w, fy = static_cast<double>(src.h) / h;
-    for (int y = 0; y < h; ++y) {
-        int y0 = static_cast<int>(y * fy), y1 = std::max(y0 + 1, static_cast<int>(std::ceil((y + 1) * fy)));
-        y1 = std::min(y1, src.h);
-        for (int x = 0; x < w; ++x) {
-            int x0 = static_cast<int>(x * fx), x1 = std::max(x0 + 1, static_cast<int>(std::ceil((x + 1) * fx)));
-            x1 = std::min(x1, src.w);
-            double acc[4] = {0, 0, 0, 0};
-            int n = 0;
-            for (int sy = y0; sy < y1; ++sy)
-                for (int sx = x0; sx < x1; ++sx) {
-                    const std::uint8_t* p = src.at(sx, sy);
-                    double a = p[3] / 255.0;
-                    acc[0] += p[0] * a;
-                    acc[1] += p[1] * a;
-                    acc[2] += p[2] * a;
-                    acc[3] += a;
-                    ++n;
-                }
-            std::uint8_t* d = out.at(x, y);
-            if (n == 0 || acc[3] <= 0) continue;
-            for (int k = 0; k < 3; ++k) d[k] = static_cast<std::uint8_t>(std::clamp(acc[k] / acc[3], 0.0, 255.0));
-            d[3] = static_cast<std::uint8_t>(std::clamp(acc[3] / n * 255.0 + 0.5, 0.0, 255.0));
-        }
-    }
-    return out;
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -271,16 +201,16 @@ Image TextCache::compose(const std::string& text, int px, Color color, int outli
             if (run.emoji) {
                 TTF_Font* ef = emojiFont();
                 if (!ef) continue;
-                Image big = toImage(TTF_RenderUTF8_Blended(ef, run.text.c_str(), SDL_Color{255, 255, 255, 255}));
+                Image big = ImageIO::fromSurface(TTF_RenderUTF8_Blended(ef, run.text.c_str(), SDL_Color{255, 255, 255, 255}));
                 if (big.empty()) continue;
                 int w = std::max(1, static_cast<int>(std::lround(big.w * static_cast<double>(px) / kEmojiPx)));
                 int h = std::max(1, static_cast<int>(std::lround(big.h * static_cast<double>(px) / kEmojiPx)));
-                p.fill = resize(big, w, h);
+                p.fill = Paint::resized(big, w, h);  // area-averaged: the emoji bitmaps only ever shrink
                 p.y = (height - h) / 2;
             } else {
-                p.fill = toImage(TTF_RenderUTF8_Blended(main, run.text.c_str(), fill));
+                p.fill = ImageIO::fromSurface(TTF_RenderUTF8_Blended(main, run.text.c_str(), fill));
                 if (p.fill.empty()) continue;  // only blanks that render to nothing
-                if (outl) p.edge = toImage(TTF_RenderUTF8_Blended(outl, run.text.c_str(), edge));
+                if (outl) p.edge = ImageIO::fromSurface(TTF_RenderUTF8_Blended(outl, run.text.c_str(), edge));
             }
             p.x = x;
             x += p.fill.w;
@@ -292,6 +222,7 @@ Image TextCache::compose(const std::string& text, int px, Color color, int outli
     if (blockW <= 0) return Image();
     int blockH = static_cast<int>(lines.size() - 1) * skip + height;
     Image out(blockW + 2 * outlinePx, blockH + 2 * outlinePx);
+    Paint paint(out);
     // Every outline first, then every fill, so a line's outline never covers its neighbour's letters.
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t li = 0; li < lines.size(); ++li) {
@@ -300,9 +231,11 @@ Image TextCache::compose(const std::string& text, int px, Color color, int outli
             int ly = static_cast<int>(li) * skip;
             for (const Piece& p : laid[li]) {
                 if (pass == 0 && !p.edge.empty())
-                    blendOver(out, p.edge, lx + p.x, ly + p.y, edgeAlpha);
+                    paint.draw(p.edge, static_cast<float>(lx + p.x), static_cast<float>(ly + p.y), static_cast<float>(p.edge.w),
+                               static_cast<float>(p.edge.h), edgeAlpha);
                 else if (pass == 1)
-                    blendOver(out, p.fill, lx + p.x + outlinePx, ly + p.y + outlinePx, 1.0f);
+                    paint.draw(p.fill, static_cast<float>(lx + p.x + outlinePx), static_cast<float>(ly + p.y + outlinePx),
+                               static_cast<float>(p.fill.w), static_cast<float>(p.fill.h));
             }
         }
     }
