@@ -1,5 +1,6 @@
 #include "engine/DateTime.h"
 
+#include <chrono>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -8,37 +9,13 @@ namespace eng {
 
 namespace {
 
-constexpr long long kSecondsPerDay = 86400;
+namespace chr = std::chrono;
 
-long long floorDiv(long long a, long long b) {
-    long long q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-
-// Days since 1970-01-01 for a proleptic Gregorian date (Howard Hinnant's days_from_civil).
-// The month is carried into the year first, and the day is an offset, so any values work.
-long long daysFromCivil(long long y, long long m, long long d) {
-    y += floorDiv(m - 1, 12);
-    m = m - 12 * floorDiv(m - 1, 12);
-    y -= m <= 2;
-    const long long era = floorDiv(y, 400);
-    const long long yoe = y - era * 400;                                  // [0, 399]
-    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5;         // [0, 365] for day 1
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;          // [0, 146096]
-    return era * 146097 + doe - 719468 + (d - 1);
-}
-
-void civilFromDays(long long z, long long& y, int& m, int& d) {
-    z += 719468;
-    const long long era = floorDiv(z, 146097);
-    const long long doe = z - era * 146097;                                 // [0, 146096]
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);           // [0, 365]
-    const long long mp = (5 * doy + 2) / 153;                                // [0, 11]
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = yoe + era * 400 + (m <= 2);
+// The month is carried into the year and the day is an offset from the 1st, so any field values give
+// a day (month 13 is January of the next year).
+chr::sys_days civilToDays(int y, int m, int d) {
+    const chr::year_month ym = chr::year(y) / chr::January + chr::months(m - 1);
+    return chr::sys_days(ym / 1) + chr::days(d - 1);
 }
 
 // Reads exactly `width` decimal digits at text[pos]; false on anything else.
@@ -56,12 +33,11 @@ bool digits(const std::string& text, std::size_t pos, int width, int& out) {
 
 }  // namespace
 
-bool DateTime::isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool DateTime::isLeapYear(int y) { return chr::year(y).is_leap(); }
 
 int DateTime::daysInMonth(int y, int m) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (m < 1 || m > 12) return 0;
-    return m == 2 && isLeapYear(y) ? 29 : kDays[m - 1];
+    return static_cast<int>(static_cast<unsigned>((chr::year(y) / chr::month(static_cast<unsigned>(m)) / chr::last).day()));
 }
 
 bool DateTime::isValid() const {
@@ -114,33 +90,33 @@ std::optional<DateTime> DateTime::parse(const std::string& text) {
 }
 
 long long DateTime::toSerialSeconds() const {
-    return daysFromCivil(year, month, day) * kSecondsPerDay + static_cast<long long>(hour) * 3600 +
-           static_cast<long long>(minute) * 60 + second;
+    const chr::sys_seconds t = civilToDays(year, month, day) + chr::hours(hour) + chr::minutes(minute) + chr::seconds(second);
+    return t.time_since_epoch().count();
 }
 
 DateTime DateTime::fromSerialSeconds(long long serial) {
-    const long long days = floorDiv(serial, kSecondsPerDay);
-    const long long rest = serial - days * kSecondsPerDay;
-    DateTime t;
-    long long y = 0;
-    civilFromDays(days, y, t.month, t.day);
-    t.year = static_cast<int>(y);
-    t.hour = static_cast<int>(rest / 3600);
-    t.minute = static_cast<int>(rest / 60 % 60);
-    t.second = static_cast<int>(rest % 60);
-    return t;
+    const chr::sys_seconds t{chr::seconds(serial)};
+    const chr::sys_days day0 = chr::floor<chr::days>(t);
+    const chr::year_month_day ymd{day0};
+    const chr::hh_mm_ss<chr::seconds> hms{t - day0};
+    DateTime out;
+    out.year = static_cast<int>(ymd.year());
+    out.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    out.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+    out.hour = static_cast<int>(hms.hours().count());
+    out.minute = static_cast<int>(hms.minutes().count());
+    out.second = static_cast<int>(hms.seconds().count());
+    return out;
 }
 
 DateTime DateTime::addDays(int days) const {
-    return fromSerialSeconds(toSerialSeconds() + static_cast<long long>(days) * kSecondsPerDay);
+    return fromSerialSeconds(toSerialSeconds() + static_cast<long long>(days) * 86400);
 }
 
 DateTime DateTime::addSeconds(long long seconds) const { return fromSerialSeconds(toSerialSeconds() + seconds); }
 
 int DateTime::dayOfWeek() const {
-    // 1970-01-01 was a Thursday (4).
-    const long long days = daysFromCivil(year, month, day);
-    return static_cast<int>(days - 7 * floorDiv(days + 4, 7) + 4);
+    return static_cast<int>(chr::weekday(civilToDays(year, month, day)).c_encoding());
 }
 
 }  // namespace eng
