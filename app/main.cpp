@@ -24,11 +24,13 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     if (*clockOpt) o.clock = clock;
     if (*seedOpt) o.seed = seed;
+    eng::Fonts::use(GameSetup::fonts());
     auto openWindow = [](int w, int h, std::string& error) -> std::unique_ptr<eng::Backend> {
-        auto window = std::make_unique<eng::SdlBackend>(w, h);
+        auto window = std::make_unique<eng::SdlBackend>(w, h, GameSetup::kWindowTitle);
         if (window->ok()) return window;
         error = window->error();
         return nullptr;
     };
-    return eng::Program::run(o, eng::Program::Game{&GameSetup::registerAll, GameSetup::firstScene(), openWindow});
+    return eng::Program::run(
+        o, eng::Program::Game{&GameSetup::registerAll, GameSetup::firstScene(), openWindow, GameSetup::kDataFolderName});
 }

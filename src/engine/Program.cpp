@@ -30,9 +30,10 @@ std::string Program::dataDir_;
 std::string Program::firstScene_;
 
 std::string Program::defaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/mofu";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/mofu";
-    return "mofu-data";
+    const std::string name = game_.dataFolderName.empty() ? "game" : game_.dataFolderName;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/" + name;
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/" + name;
+    return name + "-data";
 }
 
 void Program::startProcess() {

@@ -29,12 +29,14 @@ public:
         std::string firstScene;
         // Opens the window backend; nullptr with `error` set when there is no display.
         std::function<std::unique_ptr<Backend>(int w, int h, std::string& error)> openWindow;
+        std::string dataFolderName;  // the folder under the user's data folder that holds the save
     };
 
     static int run(const ProgramOptions& opts, const Game& game);
     // A simulated new process on the same data folder: every class-wide field back to its start value,
     // all objects gone, the store reopened, the first scene loaded at the next frame.
     static void restart();
+    // The user's data folder for the game running (XDG_DATA_HOME, else ~/.local/share) + its folder name.
     static std::string defaultDataDir();
     static const ProgramOptions& options() { return opts_; }
 

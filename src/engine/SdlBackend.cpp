@@ -14,7 +14,7 @@
 
 namespace eng {
 
-SdlBackend::SdlBackend(int widthPx, int heightPx) {
+SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
     if (widthPx <= 0) widthPx = 540;
     if (heightPx <= 0) heightPx = 960;
     // Long compositions (a whole Japanese sentence) arrive whole instead of cut at 32 bytes.
@@ -27,7 +27,7 @@ SdlBackend::SdlBackend(int widthPx, int heightPx) {
         return;
     }
     video_ = true;
-    window_ = SDL_CreateWindow("もふもふ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPx, heightPx,
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPx, heightPx,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         error_ = SDL_GetError();

@@ -22,7 +22,7 @@ class Renderer;
 // sound device the game is simply silent. Frame pacing belongs to the loop that calls present().
 class SdlBackend : public Backend {
 public:
-    SdlBackend(int widthPx = 540, int heightPx = 960);
+    SdlBackend(int widthPx = 540, int heightPx = 960, const std::string& title = "");
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;

@@ -15,3 +15,10 @@ void GameSetup::registerAll() {
 }
 
 const char* GameSetup::firstScene() { return "title"; }
+
+eng::Fonts::Files GameSetup::fonts() {
+    // Debian's packages: a rounded Japanese face with the kana and kanji players type, and colour emoji
+    // for the creatures.
+    return {"/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
+            "fonts-motoya-l-maruberi", "fonts-noto-color-emoji"};
+}
