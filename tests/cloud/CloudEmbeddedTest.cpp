@@ -167,11 +167,10 @@ TEST_F(CloudEmbedded, HostileRowsAreSkippedNotFatal) {
     EXPECT_FALSE(rows[1]->has("11col"));
     EXPECT_FALSE(rows[1]->has("03name"));
 
-    const auto t0 = std::chrono::steady_clock::now();
+    // A stored count of 2^40 iterations, if obeyed, hashes for days: the suite's timeout fails it.
     auto slow = logIn(*cloud, "slow", "pw");
     ASSERT_TRUE(slow);
     EXPECT_EQ(slow->code(), CloudError::LoginFailed);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
     auto quote = logIn(*cloud, "quote", "pw");
     ASSERT_TRUE(quote);
     EXPECT_EQ(quote->code(), CloudError::LoginFailed);

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -761,7 +763,25 @@ TEST_F(SdlBackendTest, SoundPlaysKnownClipsAndShrugsOffOthers) {
     Audio::playMusic("tune", true);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
     Assets::clear();  // the music keeps its own copy of the bytes
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Let the mixer read the music twice after the clear (a freed copy shows under the sanitizers).
+    struct Mixes {
+        std::mutex m;
+        std::condition_variable cv;
+        int n = 0;
+    } mixes;
+    Mix_SetPostMix(
+        [](void* udata, Uint8*, int) {
+            auto* x = static_cast<Mixes*>(udata);
+            std::lock_guard<std::mutex> lock(x->m);
+            ++x->n;
+            x->cv.notify_all();
+        },
+        &mixes);
+    {
+        std::unique_lock<std::mutex> lock(mixes.m);
+        mixes.cv.wait(lock, [&] { return mixes.n >= 2; });
+    }
+    Mix_SetPostMix(nullptr, nullptr);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
     Audio::stopMusic();
     EXPECT_EQ(Mix_PlayingMusic(), 0);
