@@ -5,7 +5,10 @@
 namespace eng {
 
 std::mutex FrameQueue::mutex_;
+std::condition_variable FrameQueue::idle_;
 std::vector<std::function<void()>> FrameQueue::queue_;
+std::size_t FrameQueue::working_ = 0;
+bool FrameQueue::settled_ = true;
 
 void FrameQueue::post(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -15,7 +18,8 @@ void FrameQueue::post(std::function<void()> fn) {
 void FrameQueue::runPending() {
     std::vector<std::function<void()>> batch;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (settled_) idle_.wait(lock, [] { return working_ == 0; });
         batch.swap(queue_);
     }
     for (auto& fn : batch) fn();
@@ -23,15 +27,42 @@ void FrameQueue::runPending() {
 
 std::size_t FrameQueue::pending() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return queue_.size();
+    return queue_.size() + working_;
 }
 
 void FrameQueue::clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    // Work under way would post into the cleared queue afterwards: let it finish first.
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [] { return working_ == 0; });
     queue_.clear();
 }
 
 // Completions posted for the old process must not reach the new one.
 static const bool frame_queue_fresh = Process::onFresh(Process::Stage::Clear, [] { FrameQueue::clear(); });
+void FrameQueue::beginWork() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++working_;
+}
+
+void FrameQueue::endWork() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (working_ > 0) --working_;
+    }
+    idle_.notify_all();
+}
+
+void FrameQueue::setSettled(bool on) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        settled_ = on;
+    }
+    idle_.notify_all();
+}
+
+bool FrameQueue::settled() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return settled_;
+}
 
 }  // namespace eng

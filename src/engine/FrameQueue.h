@@ -1,4 +1,6 @@
 #pragma once
+#include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -7,17 +9,33 @@ namespace eng {
 
 // The only way work from another thread (cloud replies, advert events) reaches the game:
 // any thread posts, and the frame loop runs everything posted, in order, at the start of a frame.
+//
+// Work under way on another thread that will post here is counted (beginWork / endWork). In settled
+// mode, the default and what headless runs and tests use, runPending first waits until that work has
+// posted, so a reply arrives on the same frame however fast the worker is and a run stays
+// deterministic. A window switches settling off: there a frame never waits for a worker.
 class FrameQueue {
 public:
     static void post(std::function<void()> fn);
     // Runs what was posted before this call; callbacks posted while running wait for the next frame.
     static void runPending();
+    // What is queued plus the work under way that will post here.
     static std::size_t pending();
+    // Drops what is queued, after the work under way has posted.
     static void clear();
+
+    // A worker took a job whose completion will be posted; endWork after posting it.
+    static void beginWork();
+    static void endWork();
+    static void setSettled(bool on);
+    static bool settled();
 
 private:
     static std::mutex mutex_;
+    static std::condition_variable idle_;
     static std::vector<std::function<void()>> queue_;
+    static std::size_t working_;
+    static bool settled_;
 };
 
 }  // namespace eng
