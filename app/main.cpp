@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include "cloud/Cloud.h"
 #include "engine/Program.h"
 #include "engine/SdlBackend.h"
 #include "scenes/GameSetup.h"
@@ -21,7 +22,13 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", o.screenshot, "write a PNG of the last frame at exit");
     app.add_option("--width", o.width, "screen width in pixels")->check(CLI::Range(90, 8192));
     app.add_option("--height", o.height, "screen height in pixels")->check(CLI::Range(90, 8192));
+    // The cloud: the embedded service unless a server is named (here or in MOFU_SERVER_URL).
+    RemoteCloud::Options server = RemoteCloud::fromEnvironment();
+    app.add_option("--server", server.url, "cloud server URL, e.g. http://127.0.0.1:1337/parse (env MOFU_SERVER_URL)");
+    app.add_option("--app-id", server.appId, "the server's application id (env MOFU_APP_ID)");
+    app.add_option("--client-key", server.clientKey, "the server's client key (env MOFU_CLIENT_KEY)");
     CLI11_PARSE(app, argc, argv);
+    if (!server.url.empty()) Cloud::useServer(server);
     if (*clockOpt) o.clock = clock;
     if (*seedOpt) o.seed = seed;
     eng::Fonts::use(GameSetup::fonts());

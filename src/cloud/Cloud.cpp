@@ -13,6 +13,7 @@ int Cloud::late_frames = 0;
 std::unique_ptr<CloudClient> Cloud::client_;
 std::unique_ptr<CloudSettings> Cloud::settings_;
 std::string Cloud::dataDir_;
+std::unique_ptr<RemoteCloud::Options> Cloud::server_;
 
 MOFU_FIELD(Cloud, fail_count);
 MOFU_FIELD(Cloud, fail_code);
@@ -36,6 +37,7 @@ std::string Cloud::dataDir() {
 }
 
 CloudClient& Cloud::client() {
+    if (!client_ && server_) client_ = std::make_unique<RemoteCloud>(*server_);
     if (!client_) {
         EmbeddedCloud::Options o;
         o.path = (std::filesystem::path(dataDir()) / settings().fileName).string();
@@ -44,6 +46,11 @@ CloudClient& Cloud::client() {
         client_ = std::move(c);
     }
     return *client_;
+}
+
+void Cloud::useServer(const RemoteCloud::Options& server) {
+    server_ = server.url.empty() ? nullptr : std::make_unique<RemoteCloud::Options>(server);
+    client_.reset();
 }
 
 void Cloud::install(std::unique_ptr<CloudClient> client) { client_ = std::move(client); }

@@ -4,9 +4,10 @@
 
 #include "cloud/CloudClient.h"
 #include "cloud/CloudSettings.h"
+#include "cloud/RemoteCloud.h"
 
 // The process's cloud client and its fault settings. By default the client is the embedded service
-// on cloud.db in the data folder, opened at first use.
+// on cloud.db in the data folder, opened at first use; with a server chosen, a client of that server.
 class Cloud {
 public:
     // Fault settings, also reachable from scripts as Cloud.fail_count etc.
@@ -21,6 +22,10 @@ public:
     static void setDataDir(const std::string& dir);
     static std::string dataDir();
     static const CloudSettings& settings();
+    // Talk to this server instead of the embedded service (mofu --server). Kept by reset(), like
+    // the data folder: a driver restart is a new process of the same program.
+    static void useServer(const RemoteCloud::Options& server);
+    static bool usesServer() { return server_ != nullptr; }
 
     static void failEvery(int code = CloudError::Network);
     static void failNext(int n, int code = CloudError::Network);
@@ -34,4 +39,5 @@ private:
     static std::unique_ptr<CloudClient> client_;
     static std::unique_ptr<CloudSettings> settings_;
     static std::string dataDir_;
+    static std::unique_ptr<RemoteCloud::Options> server_;
 };

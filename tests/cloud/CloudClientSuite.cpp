@@ -12,6 +12,8 @@ namespace fs = std::filesystem;
 
 void CloudClientSuite::SetUp() {
     FreshProcess::SetUp();
+    if (GetParam().unavailable)
+        if (auto why = GetParam().unavailable()) GTEST_SKIP() << *why;
     const char* tmp = std::getenv("MOFU_TEST_TMP");
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string leaf = std::string(info->test_suite_name()) + "_" + info->name();
@@ -279,7 +281,8 @@ TEST_P(CloudClientSuite, QueryOperations) {
     rank(*client_, "b30", 30);
     rank(*client_, "c50", 50);
     rank(*client_, "d10", 10, "2024/04/29");
-    rank(*client_, "str7", "7");
+    const bool mixed = !GetParam().typedFields;
+    if (mixed) rank(*client_, "str7", "7");
     auto none = CloudRecord::make("rank00");
     none->set("02week", "2024/05/06");
     none->set("03name", "none");
@@ -289,7 +292,7 @@ TEST_P(CloudClientSuite, QueryOperations) {
     other->set("11col", 99);
     ASSERT_EQ(save(*client_, other), std::nullopt);
 
-    const std::vector<QueryCase> cases = {
+    std::vector<QueryCase> cases = {
         {"all of the class, in creation order", [](CloudQuery&) {}, {"a50", "b30", "c50", "d10", "str7", "none"}},
         {"equal integer", [](CloudQuery& q) { q.equalTo("11col", 50); }, {"a50", "c50"}},
         {"equal string", [](CloudQuery& q) { q.equalTo("02week", "2024/04/29"); }, {"d10"}},
@@ -323,6 +326,13 @@ TEST_P(CloudClientSuite, QueryOperations) {
         {"limit zero", [](CloudQuery& q) { q.limit(0); }, {}},
         {"hostile text is only a value", [](CloudQuery& q) { q.equalTo("03name", "a50' OR '1'='1"); }, {}},
     };
+    if (!mixed) {
+        // Without "str7", and without the questions that ask a number field for text.
+        std::erase_if(cases, [](const QueryCase& c) {
+            return std::string(c.what) == "equal never crosses kinds" || std::string(c.what) == "numeric text equals as text";
+        });
+        for (auto& c : cases) std::erase(c.expect, std::string("str7"));
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CloudQuery q("rank00");
@@ -411,17 +421,17 @@ TEST_P(CloudClientSuite, IncludeFillsAReferenceField) {
     auto target = CloudRecord::make("vtarget");
     target->set("label", "v12");
     ASSERT_EQ(save(*client_, target), std::nullopt);
-    auto vrec = CloudRecord::make("vrec");
+    auto vrec = CloudRecord::make("vlink");
     vrec->set("and", 13);
     vrec->setPointer("ver", target);
     ASSERT_EQ(save(*client_, vrec), std::nullopt);
 
-    auto [e1, plain] = find(*client_, CloudQuery("vrec").equalTo("objectId", vrec->objectId()));
+    auto [e1, plain] = find(*client_, CloudQuery("vlink").equalTo("objectId", vrec->objectId()));
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(plain[0]->included("ver"), nullptr);
     EXPECT_EQ(plain[0]->get("ver").asPointer().objectId, target->objectId());
 
-    auto [e2, withVer] = find(*client_, CloudQuery("vrec").equalTo("objectId", vrec->objectId()).include("ver"));
+    auto [e2, withVer] = find(*client_, CloudQuery("vlink").equalTo("objectId", vrec->objectId()).include("ver"));
     ASSERT_EQ(withVer.size(), 1u);
     auto filled = withVer[0]->included("ver");
     ASSERT_NE(filled, nullptr);

@@ -21,6 +21,11 @@ struct CloudBackendFactory {
     // A client of the service kept in `place` (a folder made empty for each test). Clients made for
     // the same place share one service, as two devices do.
     std::function<std::unique_ptr<CloudClient>(const std::string& place)> make;
+    // A service whose fields each hold one kind of value (a real server's typed columns): the cases
+    // that mix numbers and text in one field are left out.
+    bool typedFields = false;
+    // Why the service cannot be reached in this run, if it cannot: the tests are then skipped.
+    std::function<std::optional<std::string>()> unavailable;
 };
 
 // gtest names the backend in failure messages instead of dumping its bytes.

@@ -1,0 +1,544 @@
+#include "cloud/RemoteCloud.h"
+
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include <curl/curl.h>
+
+#include "cloud/Cloud.h"
+#include "cloud/CloudIds.h"
+#include "engine/FrameQueue.h"
+
+using nlohmann::json;
+
+namespace {
+
+// The game's field names the service refuses (they start with a digit), and what it stores instead.
+struct FieldName {
+    const char* game;
+    const char* service;
+};
+constexpr FieldName kFieldNames[] = {
+    {"01id", "f01id"}, {"02week", "f02week"}, {"03name", "f03name"}, {"11col", "f11col"}, {"12ver", "f12ver"},
+};
+
+constexpr const char* kServiceUserClass = "_User";
+
+std::string serviceClass(const std::string& c) { return c == CloudUser::kClassName ? kServiceUserClass : c; }
+std::string gameClass(const std::string& c) { return c == kServiceUserClass ? CloudUser::kClassName : c; }
+
+bool isUserClass(const std::string& gameClassName) { return gameClassName == CloudUser::kClassName; }
+
+// Keys of a service record that are not the game's fields.
+bool serviceOwnKey(const std::string& k) {
+    return k == "objectId" || k == "createdAt" || k == "updatedAt" || k == "ACL" || k == "username" ||
+           k == "sessionToken" || k == "__type" || k == "className" || k == "emailVerified" || k == "authData" ||
+           k == "email" || k == "password";
+}
+
+// Answers are held back for the fault settings' late frames, one frame queue pass a frame.
+void postAfter(int frames, std::function<void()> fn) {
+    if (frames <= 0) {
+        eng::FrameQueue::post(std::move(fn));
+        return;
+    }
+    eng::FrameQueue::post([frames, fn = std::move(fn)]() mutable { postAfter(frames - 1, std::move(fn)); });
+}
+
+size_t collect(char* data, size_t size, size_t n, void* out) {
+    static_cast<std::string*>(out)->append(data, size * n);
+    return size * n;
+}
+
+enum class Context { Plain, LogIn, Update };
+
+// The service's error codes as the game knows them.
+CloudError serviceError(int code, const std::string& message, Context ctx) {
+    switch (code) {
+        case 101:  // "object not found": a record we may not write looks absent
+            if (ctx == Context::LogIn) return CloudError(CloudError::LoginFailed, "unknown user name or wrong password");
+            if (ctx == Context::Update) return CloudError(CloudError::NoAccess, message);
+            return CloudError(CloudError::NotFound, message);
+        case 206:  // another account's user record
+        case 119:
+            return CloudError(CloudError::NoAccess, message);
+        default:
+            return CloudError(code, message);
+    }
+}
+
+CloudValue fromService(const json& v);
+
+CloudRecordPtr recordFromService(const std::string& gameClassName, const json& j) {
+    CloudRecordPtr r;
+    if (isUserClass(gameClassName)) {
+        auto u = CloudUser::make();
+        if (j.contains("username") && j["username"].is_string()) u->loadUserName(j["username"].get<std::string>());
+        r = u;
+    } else {
+        r = CloudRecord::make(gameClassName);
+    }
+    auto str = [&](const char* k) { return j.contains(k) && j[k].is_string() ? j[k].get<std::string>() : std::string(); };
+    r->applySaved(str("objectId"), str("createdAt"), str("updatedAt"));
+    for (const auto& [k, v] : j.items()) {
+        if (serviceOwnKey(k)) continue;
+        CloudValue val = fromService(v);
+        if (!val.isNone()) r->loadField(RemoteCloud::gameField(gameClassName, k), std::move(val));
+    }
+    return r;
+}
+
+CloudValue fromService(const json& v) {
+    if (v.is_number_integer()) return CloudValue::fromJson(v);
+    if (v.is_number_float()) {
+        // Numbers are stored as doubles: a whole one within range is our integer.
+        double d = v.get<double>();
+        if (d == static_cast<double>(static_cast<long long>(d)) && d > -9.2e18 && d < 9.2e18)
+            return CloudValue(static_cast<long long>(d));
+        return {};
+    }
+    if (v.is_string()) return CloudValue(v.get<std::string>());
+    if (v.is_object() && v.contains("__type") && v.contains("className") && v.contains("objectId") &&
+        v["className"].is_string() && v["objectId"].is_string()) {
+        CloudValue::Pointer p{gameClass(v["className"].get<std::string>()), v["objectId"].get<std::string>(), nullptr};
+        if (v["__type"] == "Object") p.record = recordFromService(p.className, v);
+        else if (v["__type"] != "Pointer") return {};
+        return CloudValue(std::move(p));
+    }
+    return {};
+}
+
+}  // namespace
+
+// -----------------------------------------------------------------------------------------------
+
+struct RemoteCloud::Impl {
+    Options opts;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void(CURL*)>> jobs;
+    bool stop = false;
+    std::string token;  // the session of the signed-in account; under `mutex`
+    CloudUserPtr current;  // frame thread only
+    std::thread thread;
+
+    struct Reply {
+        std::optional<CloudError> error;
+        json body;
+    };
+
+    void loop() {
+        CURL* easy = curl_easy_init();
+        for (;;) {
+            std::function<void(CURL*)> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&] { return stop || !jobs.empty(); });
+                if (jobs.empty()) break;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job(easy);
+        }
+        if (easy) curl_easy_cleanup(easy);
+    }
+
+    // Runs `work` on the client's thread; what it returns runs on the frame thread.
+    void submit(std::function<std::function<void()>(CURL*)> work) {
+        const int late = Cloud::late_frames;
+        eng::FrameQueue::beginWork();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            jobs.push_back([work = std::move(work), late](CURL* easy) {
+                std::function<void()> reply;
+                try {
+                    reply = work(easy);
+                } catch (...) {
+                    reply = [] {};
+                }
+                postAfter(late, std::move(reply));
+                eng::FrameQueue::endWork();
+            });
+        }
+        wake.notify_one();
+    }
+
+    std::string sessionToken() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return token;
+    }
+    void setSessionToken(std::string t) {
+        std::lock_guard<std::mutex> lock(mutex);
+        token = std::move(t);
+    }
+
+    // One request. `path` is below the server URL ("/classes/rank00"), `query` already encoded.
+    Reply request(CURL* easy, const char* method, const std::string& path, const std::string& query,
+                  const json* body, Context ctx, bool withSession = true) {
+        Reply out;
+        if (!easy) {
+            out.error = CloudError(CloudError::Network, "no HTTP client");
+            return out;
+        }
+        curl_easy_reset(easy);
+        std::string url = opts.url + path + (query.empty() ? "" : "?" + query);
+        std::string answer, payload;
+        struct curl_slist* headers = nullptr;
+        auto header = [&](const std::string& h) { headers = curl_slist_append(headers, h.c_str()); };
+        header("X-Parse-Application-Id: " + opts.appId);
+        if (!opts.clientKey.empty()) header("X-Parse-Client-Key: " + opts.clientKey);
+        if (!opts.masterKey.empty()) header("X-Parse-Master-Key: " + opts.masterKey);
+        if (withSession) {
+            std::string t = sessionToken();
+            if (!t.empty()) header("X-Parse-Session-Token: " + t);
+        }
+        header("Content-Type: application/json");
+        header("Expect:");
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method);
+        if (body) {
+            payload = body->dump();
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, payload.c_str());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(payload.size()));
+        } else if (std::string(method) == "GET") {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &answer);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, opts.timeoutMs);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, opts.timeoutMs);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        CURLcode rc = curl_easy_perform(easy);
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_slist_free_all(headers);
+        if (rc != CURLE_OK) {
+            out.error = CloudError(CloudError::Network, std::string("no answer from the server: ") + curl_easy_strerror(rc));
+            return out;
+        }
+        out.body = json::parse(answer, nullptr, false);
+        if (out.body.is_discarded() || !out.body.is_object()) {
+            out.error = CloudError(CloudError::Network, "the server's answer is not the service's (HTTP " + std::to_string(status) + ")");
+            out.body = json::object();
+            return out;
+        }
+        if (out.body.contains("code") && out.body["code"].is_number_integer()) {
+            std::string msg = out.body.contains("error") && out.body["error"].is_string() ? out.body["error"].get<std::string>() : "refused";
+            out.error = serviceError(out.body["code"].get<int>(), msg, ctx);
+        } else if (status >= 400) {
+            out.error = CloudError(CloudError::Network, "the server answered HTTP " + std::to_string(status));
+        }
+        return out;
+    }
+
+    std::string escape(CURL* easy, const std::string& s) {
+        char* e = curl_easy_escape(easy, s.c_str(), static_cast<int>(s.size()));
+        std::string out = e ? e : "";
+        curl_free(e);
+        return out;
+    }
+};
+
+
+// -----------------------------------------------------------------------------------------------
+
+namespace {
+
+json valueToService(const std::string& gameField, const CloudValue& v) {
+    if (v.isPointer()) {
+        const auto& p = v.asPointer();
+        return {{"__type", "Pointer"}, {"className", serviceClass(p.className)}, {"objectId", p.objectId}};
+    }
+    if (gameField == "01id" && v.isString()) {
+        const std::string& s = v.asString();
+        return CloudIds::isRankKey(s) ? s : CloudIds::rankKey(s);
+    }
+    if ((gameField == "createDate" || gameField == "updateDate") && v.isString())
+        return {{"__type", "Date"}, {"iso", v.asString()}};
+    return v.toJson();
+}
+
+// The rights in the service's form: "@owner" becomes the signed-in account, refusals are left out.
+json aclToService(const CloudAcl& acl, const std::string& ownerId) {
+    json in = acl.toJson(), out = json::object();
+    for (const auto& [k, v] : in.items()) {
+        std::string who = k == CloudAcl::kOwner ? ownerId : k;
+        if (who.empty()) continue;
+        json rights = json::object();
+        if (v.value("read", false)) rights["read"] = true;
+        if (v.value("write", false)) rights["write"] = true;
+        if (!rights.empty()) out[who] = rights;
+    }
+    return out;
+}
+
+json fieldsToService(const CloudRecord& r) {
+    json out = json::object();
+    for (const auto& [k, v] : r.fields()) out[RemoteCloud::serviceField(r.className(), k)] = valueToService(k, v);
+    return out;
+}
+
+
+}  // namespace
+
+std::string RemoteCloud::serviceField(const std::string& className, const std::string& field) {
+    if (field == "createDate") return "createdAt";
+    if (field == "updateDate") return "updatedAt";
+    if (field == "userName" && isUserClass(className)) return "username";
+    for (const auto& f : kFieldNames)
+        if (field == f.game) return f.service;
+    return field;
+}
+
+std::string RemoteCloud::gameField(const std::string& className, const std::string& field) {
+    if (field == "createdAt") return "createDate";
+    if (field == "updatedAt") return "updateDate";
+    if (field == "username" && isUserClass(className)) return "userName";
+    for (const auto& f : kFieldNames)
+        if (field == f.service) return f.game;
+    return field;
+}
+
+RemoteCloud::Options RemoteCloud::fromEnvironment() {
+    Options o;
+    auto env = [](const char* n) -> std::string {
+        const char* v = std::getenv(n);
+        return v ? v : "";
+    };
+    o.url = env("MOFU_SERVER_URL");
+    o.appId = env("MOFU_APP_ID").empty() ? kDefaultAppId : env("MOFU_APP_ID");
+    o.clientKey = env("MOFU_CLIENT_KEY").empty() ? kDefaultClientKey : env("MOFU_CLIENT_KEY");
+    return o;
+}
+
+RemoteCloud::RemoteCloud(Options options) : impl_(std::make_shared<Impl>()) {
+    static const bool curlReady = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    (void)curlReady;
+    while (!options.url.empty() && options.url.back() == '/') options.url.pop_back();
+    impl_->opts = std::move(options);
+    impl_->thread = std::thread([impl = impl_.get()] { impl->loop(); });
+}
+
+RemoteCloud::~RemoteCloud() {
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->stop = true;
+    }
+    impl_->wake.notify_one();
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+void RemoteCloud::signUp(const CloudUserPtr& user, Done done) {
+    if (!user || user->userName().empty() || user->password().empty())
+        throw CloudError(CloudError::BadValue, "a sign-up needs a user name and a password");
+    if (auto e = injectedFailure()) {
+        deliver([done, e] { if (done) done(e); });
+        return;
+    }
+    json body = fieldsToService(*user);
+    body["username"] = user->userName();
+    body["password"] = user->password();
+    if (user->acl()) body["ACL"] = aclToService(*user->acl(), "");
+    auto impl = impl_;
+    impl_->submit([impl, user, done, body = std::move(body)](CURL* easy) -> std::function<void()> {
+        auto reply = impl->request(easy, "POST", "/users", "", &body, Context::Plain, false);
+        if (!reply.error) impl->setSessionToken(reply.body.value("sessionToken", ""));
+        return [impl, user, done, reply] {
+            if (!reply.error) {
+                std::string created = reply.body.value("createdAt", "");
+                user->applySaved(reply.body.value("objectId", ""), created, created);
+                impl->current = user;
+            }
+            if (done) done(reply.error);
+        };
+    });
+}
+
+void RemoteCloud::logIn(const std::string& userName, const std::string& password, Done done) {
+    if (auto e = injectedFailure()) {
+        deliver([done, e] { if (done) done(e); });
+        return;
+    }
+    json body = {{"username", userName}, {"password", password}};
+    auto impl = impl_;
+    impl_->submit([impl, done, body = std::move(body)](CURL* easy) -> std::function<void()> {
+        auto reply = impl->request(easy, "POST", "/login", "", &body, Context::LogIn, false);
+        CloudUserPtr user;
+        if (!reply.error) {
+            impl->setSessionToken(reply.body.value("sessionToken", ""));
+            user = std::static_pointer_cast<CloudUser>(recordFromService(CloudUser::kClassName, reply.body));
+        }
+        return [impl, done, reply, user] {
+            if (user) impl->current = user;
+            if (done) done(reply.error);
+        };
+    });
+}
+
+CloudUserPtr RemoteCloud::currentUser() const { return impl_->current; }
+
+void RemoteCloud::logOut() {
+    impl_->current.reset();
+    impl_->setSessionToken("");
+}
+
+void RemoteCloud::save(const CloudRecordPtr& record, Done done) {
+    const bool user = isUserClass(record->className());
+    if (user && record->objectId().empty())
+        throw CloudError(CloudError::NotSignedUp, "a user record comes into the service only by signing up");
+    if (auto e = injectedFailure()) {
+        deliver([done, e] { if (done) done(e); });
+        return;
+    }
+    json body = fieldsToService(*record);
+    const std::string ownerId = impl_->current ? impl_->current->objectId() : "";
+    if (record->acl()) body["ACL"] = aclToService(*record->acl(), user ? record->objectId() : ownerId);
+    const std::string id = record->objectId(), created = record->createDate();
+    std::string path = user ? "/users" : "/classes/" + serviceClass(record->className());
+    if (!id.empty()) path += "/" + id;
+    auto impl = impl_;
+    impl_->submit([impl, record, done, body = std::move(body), path, id, created](CURL* easy) -> std::function<void()> {
+        auto reply = impl->request(easy, id.empty() ? "POST" : "PUT", path, "", &body,
+                                   id.empty() ? Context::Plain : Context::Update);
+        return [record, done, reply, id, created] {
+            if (!reply.error) {
+                if (id.empty()) {
+                    std::string c = reply.body.value("createdAt", "");
+                    record->applySaved(reply.body.value("objectId", ""), c, c);
+                } else {
+                    record->applySaved(id, created, reply.body.value("updatedAt", ""));
+                }
+            }
+            if (done) done(reply.error);
+        };
+    });
+}
+
+namespace {
+
+// The query's parameters in the service's form, or the error it must answer with.
+struct ServiceQuery {
+    json where = json::object();
+    std::string order, include;
+    std::optional<CloudError> refused;
+};
+
+ServiceQuery toService(const CloudQuery& q, const CloudUserPtr& me) {
+    ServiceQuery out;
+    const std::string& cls = q.className();
+    const bool users = isUserClass(cls);
+    for (const auto& c : q.conditions()) {
+        std::string field = RemoteCloud::serviceField(cls, c.field);
+        json value = valueToService(c.field, c.value);
+        if (users && c.field == "userName") {
+            // User names are device ids and never leave their account: only the own one can be
+            // asked about, and it is asked by the record's id.
+            if (!me || !c.value.isString() || c.value.asString() != me->userName() ||
+                (c.op != CloudQuery::Op::Equal && c.op != CloudQuery::Op::NotEqual)) {
+                out.refused = CloudError(CloudError::NoAccess, "user names are private to their accounts");
+                return out;
+            }
+            field = "objectId";
+            value = me->objectId();
+        }
+        const char* op = nullptr;
+        switch (c.op) {
+            case CloudQuery::Op::Equal: op = "$eq"; break;
+            case CloudQuery::Op::NotEqual: op = "$ne"; break;
+            case CloudQuery::Op::Greater: op = "$gt"; break;
+            case CloudQuery::Op::GreaterOrEqual: op = "$gte"; break;
+        }
+        if (!out.where.contains(field)) out.where[field] = json::object();
+        out.where[field][op] = value;
+    }
+    // Lone equalities in their plain form, which every version of the service reads.
+    for (auto& [k, v] : out.where.items())
+        if (v.size() == 1 && v.contains("$eq") && !v["$eq"].is_object()) v = json(v["$eq"]);
+    bool created = false;
+    for (const auto& o : q.orders()) {
+        std::string f = RemoteCloud::serviceField(cls, o.field);
+        if (f == "createdAt") created = true;
+        out.order += (out.order.empty() ? "" : ",") + std::string(o.descending ? "-" : "") + f;
+    }
+    // Records equal on every key come in the order they were created.
+    if (!created) out.order += (out.order.empty() ? "" : ",") + std::string("createdAt");
+    for (const auto& i : q.includes()) out.include += (out.include.empty() ? "" : ",") + RemoteCloud::serviceField(cls, i);
+    return out;
+}
+
+}  // namespace
+
+void RemoteCloud::find(const CloudQuery& query, FindDone done) {
+    if (auto e = injectedFailure()) {
+        deliver([done, e] { if (done) done(e, {}); });
+        return;
+    }
+    ServiceQuery sq = toService(query, impl_->current);
+    if (sq.refused) {
+        deliver([done, e = *sq.refused] { if (done) done(e, {}); });
+        return;
+    }
+    const std::string cls = query.className();
+    const int skip = query.skipCount(), limit = query.limitCount();
+    auto impl = impl_;
+    impl_->submit([impl, done, sq, cls, skip, limit](CURL* easy) -> std::function<void()> {
+        std::string qs = "where=" + impl->escape(easy, sq.where.dump()) + "&order=" + impl->escape(easy, sq.order) +
+                         "&limit=" + std::to_string(limit);
+        if (skip > 0) qs += "&skip=" + std::to_string(skip);
+        if (!sq.include.empty()) qs += "&include=" + impl->escape(easy, sq.include);
+        auto reply = impl->request(easy, "GET", "/classes/" + serviceClass(cls), qs, nullptr, Context::Plain);
+        std::vector<CloudRecordPtr> rows;
+        if (!reply.error) {
+            if (!reply.body.contains("results") || !reply.body["results"].is_array()) {
+                reply.error = CloudError(CloudError::Network, "the server's answer has no results");
+            } else {
+                for (const auto& j : reply.body["results"])
+                    if (j.is_object()) rows.push_back(recordFromService(cls, j));
+            }
+        }
+        return [done, reply, rows = std::move(rows)] {
+            if (done) done(reply.error, reply.error ? std::vector<CloudRecordPtr>{} : rows);
+        };
+    });
+}
+
+void RemoteCloud::count(const CloudQuery& query, CountDone done) {
+    if (auto e = injectedFailure()) {
+        deliver([done, e] { if (done) done(e, 0); });
+        return;
+    }
+    ServiceQuery sq = toService(query, impl_->current);
+    if (sq.refused) {
+        deliver([done, e = *sq.refused] { if (done) done(e, 0); });
+        return;
+    }
+    // Without a condition the service answers an estimate; any condition makes it count.
+    if (sq.where.empty()) sq.where["objectId"] = json{{"$exists", true}};
+    const std::string cls = query.className();
+    auto impl = impl_;
+    impl_->submit([impl, done, sq, cls](CURL* easy) -> std::function<void()> {
+        std::string qs = "where=" + impl->escape(easy, sq.where.dump()) + "&count=1&limit=0";
+        auto reply = impl->request(easy, "GET", "/classes/" + serviceClass(cls), qs, nullptr, Context::Plain);
+        long long n = 0;
+        if (!reply.error) {
+            if (reply.body.contains("count") && reply.body["count"].is_number_integer()) n = reply.body["count"].get<long long>();
+            else reply.error = CloudError(CloudError::Network, "the server's answer has no count");
+        }
+        return [done, reply, n] {
+            if (done) done(reply.error, reply.error ? 0 : n);
+        };
+    });
+}
+
+nlohmann::json RemoteCloud::callFunction(const std::string& name, const nlohmann::json& params) {
+    CURL* easy = curl_easy_init();
+    auto reply = impl_->request(easy, "POST", "/functions/" + name, "", &params, Context::Plain);
+    if (easy) curl_easy_cleanup(easy);
+    if (reply.error) throw *reply.error;
+    return reply.body.value("result", json());
+}

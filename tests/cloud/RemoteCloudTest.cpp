@@ -1,0 +1,216 @@
+// The networked client against stand-ins of our own: a closed port, and a tiny HTTP server that
+// takes its time. The behaviour suite and the safety tests against the real server are in
+// tests/server/.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "cloud/Cloud.h"
+#include "cloud/CloudIds.h"
+#include "cloud/RemoteCloud.h"
+#include "engine/FrameQueue.h"
+#include "support/FreshProcess.h"
+
+namespace {
+
+// Answers every request with `body` after `delay`, or never (until stopped) when `hold` is set.
+class SlowServer {
+public:
+    SlowServer(std::chrono::milliseconds delay, std::string body, bool hold = false)
+        : delay_(delay), body_(std::move(body)), hold_(hold) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd_, 4);
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~SlowServer() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/parse"; }
+    bool answered() const { return answered_; }
+    // Waits until a request has come in (the client did send it).
+    void awaitRequest() {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [&] { return got_ || stop_; });
+    }
+
+private:
+    void serve() {
+        int c = ::accept(fd_, nullptr, nullptr);
+        if (c < 0) return;
+        char buf[4096];
+        std::string req;
+        while (req.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = ::read(c, buf, sizeof buf);
+            if (n <= 0) break;
+            req.append(buf, static_cast<size_t>(n));
+        }
+        {
+            std::unique_lock<std::mutex> lock(m_);
+            got_ = true;
+            cv_.notify_all();
+            // The slow server's own delay; the test never waits on a clock.
+            cv_.wait_for(lock, hold_ ? std::chrono::hours(1) : delay_, [&] { return stop_; });
+        }
+        answered_ = true;
+        std::string resp = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                           std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+        (void)!::write(c, resp.data(), resp.size());
+        ::close(c);
+    }
+    int fd_ = -1;
+    int port_ = 0;
+    std::chrono::milliseconds delay_;
+    std::string body_;
+    bool hold_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool got_ = false, stop_ = false;
+    std::atomic<bool> answered_{false};
+    std::thread thread_;
+};
+
+RemoteCloud::Options at(const std::string& url, long timeoutMs = 10000) {
+    RemoteCloud::Options o;
+    o.url = url;
+    o.appId = "test-app";
+    o.clientKey = "test-key";
+    o.timeoutMs = timeoutMs;
+    return o;
+}
+
+struct RemoteCloudTest : FreshProcess {
+    void TearDown() override {
+        eng::FrameQueue::setSettled(true);
+        FreshProcess::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(RemoteCloudTest, FramesKeepRunningWhileTheServerTakesFiveSeconds) {
+    SlowServer slow(std::chrono::seconds(5), R"({"results":[],"count":7})");
+    RemoteCloud client(at(slow.url()));
+    // As in a window: a frame runs what has arrived and never waits for the network.
+    eng::FrameQueue::setSettled(false);
+    std::optional<long long> got;
+    client.count(CloudQuery("rank00"), [&](const std::optional<CloudError>& e, long long n) {
+        EXPECT_EQ(e, std::nullopt);
+        got = n;
+    });
+    slow.awaitRequest();
+    int frames = 0;
+    for (; frames < 200; ++frames) eng::FrameQueue::runPending();
+    // Two hundred frames ran, every one of them while the answer was still on its way.
+    EXPECT_FALSE(slow.answered());
+    EXPECT_FALSE(got);
+    while (!got) eng::FrameQueue::runPending(), ++frames;
+    EXPECT_EQ(*got, 7);
+    EXPECT_GT(frames, 200);
+}
+
+TEST_F(RemoteCloudTest, NoAnswerIsANetworkErrorLikeAnyOther) {
+    SlowServer silent(std::chrono::milliseconds(0), "{}", /*hold=*/true);
+    int closedPort;
+    {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        closedPort = ntohs(a.sin_port);
+        ::close(fd);  // nothing listens there now: the connection is refused
+    }
+    const struct {
+        const char* what;
+        std::string url;
+        long timeoutMs;
+    } cases[] = {
+        {"refused", "http://127.0.0.1:" + std::to_string(closedPort) + "/parse", 10000},
+        {"timed out", silent.url(), 300},
+        {"no such host", "http://no-such-host.invalid/parse", 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoteCloud client(at(c.url, c.timeoutMs));
+        std::optional<CloudError> login, found;
+        int calls = 0;
+        client.logIn("device-a", "pw", [&](const std::optional<CloudError>& e) { login = e, ++calls; });
+        client.find(CloudQuery("rank00"), [&](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>& rows) {
+            found = e, ++calls;
+            EXPECT_TRUE(rows.empty());
+        });
+        while (eng::FrameQueue::pending() > 0) eng::FrameQueue::runPending();
+        EXPECT_EQ(calls, 2);
+        ASSERT_TRUE(login);
+        EXPECT_EQ(login->code(), CloudError::Network);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->code(), CloudError::Network);
+        EXPECT_EQ(client.currentUser(), nullptr);
+    }
+}
+
+TEST_F(RemoteCloudTest, AnAnswerThatIsNotTheServicesIsAnError) {
+    const struct {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"not JSON", "<html>gateway</html>"},
+        {"no results", R"({"count":1})"},
+        {"a refusal", R"({"code":119,"error":"Permission denied"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SlowServer stub(std::chrono::milliseconds(0), c.body);
+        RemoteCloud client(at(stub.url()));
+        std::optional<CloudError> err;
+        int calls = 0;
+        client.find(CloudQuery("rank00"), [&](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>&) {
+            err = e, ++calls;
+        });
+        while (eng::FrameQueue::pending() > 0) eng::FrameQueue::runPending();
+        EXPECT_EQ(calls, 1);
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err->code(), std::string(c.what) == "a refusal" ? CloudError::NoAccess : CloudError::Network);
+    }
+}
+
+TEST(RemoteCloudNames, TheRankingFieldsAreRenamedBothWays) {
+    for (const auto& [game, service] : std::vector<std::pair<std::string, std::string>>{
+             {"01id", "f01id"}, {"02week", "f02week"}, {"03name", "f03name"}, {"11col", "f11col"}, {"12ver", "f12ver"},
+             {"createDate", "createdAt"}, {"updateDate", "updatedAt"}, {"sta8_1", "sta8_1"}}) {
+        EXPECT_EQ(RemoteCloud::serviceField("rank00", game), service);
+        EXPECT_EQ(RemoteCloud::gameField("rank00", service), game);
+    }
+    EXPECT_EQ(RemoteCloud::serviceField(CloudUser::kClassName, "userName"), "username");
+    const std::string key = CloudIds::rankKey("0b6f1c9e-2d34-4a8b-9c1d-5e6f7a8b9c0d");
+    EXPECT_TRUE(CloudIds::isRankKey(key));
+    EXPECT_EQ(key.find("0b6f1c9e"), std::string::npos);
+    EXPECT_NE(key, CloudIds::rankKey("0b6f1c9e-2d34-4a8b-9c1d-5e6f7a8b9c0e"));
+    EXPECT_FALSE(CloudIds::isRankKey("0b6f1c9e-2d34-4a8b-9c1d-5e6f7a8b9c0d"));
+}
