@@ -26,7 +26,10 @@
 #include "state/Main.h"
 #include "versus/Preparation.h"
 #include "versus/Preparation_button.h"
+#include "versus/OpponentArt.h"
+#include "versus/Player.h"
 #include "versus/Preparation_mask.h"
+#include "versus/VS_Stage.h"
 
 namespace {
 using eng::Color;
@@ -99,10 +102,89 @@ void panelButton(Object* panel, const std::string& name, Vec3 pos, const std::st
     done(b);
     done(SceneKit::text(name + "_cap", b, {0, 2, 0}, caption, 54, Color::rgba(255, 255, 255), 321, 5));
 }
+// The opponent panel, in the cards' own frame so that the team tray lines up with the team row, and
+// behind the cards (z 5) so that a card in front still takes its touch.
+void opponentPanel() {
+    Object* box = Engine::make("C_vs", nullptr, {0, -30, 0});
+    box->scale = {0.8f, 0.8f};
+    done(box);
+    const Color win = Color::rgba(235, 95, 125), lose = Color::rgba(90, 130, 200);
+    for (int r = 0; r <= 5; ++r) {
+        std::string name = "vs" + std::to_string(r);
+        Object* e = Engine::make(name, box, {VS_Stage::kOut, VS_Stage::startY(r), 5});
+        auto* vs = e->add<VS_Stage>();
+        e->touch.emplace();
+        if (r == 0) {
+            // The tray under the team row; the ribbon with the hint is the button.
+            done(SceneKit::picture("vs0_tray", e, {0, -70, 0}, "vs/tray", {1360, 400}, 30));
+            Object* rib = SceneKit::picture("vs0_hint", e, {0, VS_Stage::kHintY - VS_Stage::kLow, 0}, "vs/ribbon",
+                                            {1040, 112}, 32);
+            done(rib);
+            done(SceneKit::text("vsinfo", rib, {0, 0, 0}, "", 50, kInk, 34, 3));
+            vs->hint = rib;
+            e->touch->size = {1040, 112};
+            e->touch->center = {0, rib->pos.y};
+        } else if (r <= 4) {
+            std::string k = std::to_string(r);
+            e->sprite.emplace();
+            e->sprite->picture = "vs/enemy";
+            e->sprite->size = {400, 300};
+            e->sprite->order = 30;
+            e->touch->size = {400, 300};
+            vs->face = e;
+            done(SceneKit::text("vsplayer" + k, e, {0, 82, 0}, "", 40, kInk, 33, 3));
+            done(SceneKit::text("vs" + k + "_win", e, {-86, -10, 0}, "かち", 28, win, 33, 3));
+            done(SceneKit::text("vs" + k + "_lose", e, {86, -10, 0}, "まけ", 28, lose, 33, 3));
+            done(SceneKit::text("vsp1_" + k, e, {-86, -68, 0}, "", 52, win, 33, 4));
+            done(SceneKit::text("vsp2_" + k, e, {86, -68, 0}, "", 52, lose, 33, 4));
+        } else {
+            e->sprite.emplace();
+            e->sprite->picture = "vs/action";
+            e->sprite->size = {260, 260};
+            e->sprite->order = 30;
+            e->touch->size = {240, 240};
+            done(SceneKit::text("vsaction", e, {0, 0, 0}, "", 54, Color::rgba(255, 255, 255), 33, 5,
+                                Color::rgba(215, 90, 125)));
+        }
+        done(e);
+    }
+}
+
+// The name and the two points panels along the bottom. The points panels hang from two holders set
+// apart, so that each rests on screen in its own mode and out of view in the other.
+void playerPanels(float h) {
+    Object* bottom = Engine::make("A_bottom", nullptr, {0, -h / 2 + 62 - Player::kY, 0});
+    done(bottom);
+    Object* left = Engine::make("A_points1", bottom, {-554, 0, 0});
+    done(left);
+    Object* right = Engine::make("A_points2", bottom, {554, 0, 0});
+    done(right);
+    auto panel = [](const std::string& name, Object* parent, const std::string& pic) {
+        Object* p = SceneKit::picture(name, parent, {0, Player::kY, 5}, pic, {340, 100}, 40);
+        p->touch.emplace();
+        p->touch->size = {340, 100};
+        p->add<Player>();
+        return p;
+    };
+    Object* p0 = panel("player0", bottom, "vs/name");
+    done(SceneKit::text("myname", p0, {0, 0, 0}, "", 40, kInk, 45, 3));
+    done(p0);
+    const char* caps[2] = {"これくと", "ばーさす"};
+    Object* holders[2] = {left, right};
+    for (int i = 0; i < 2; ++i) {
+        std::string n = std::to_string(i);
+        Object* p = panel("player" + std::to_string(i + 1), holders[i], "vs/points" + std::to_string(i + 1));
+        done(SceneKit::text("userp" + n + "_icon", p, {-128, 0, 0}, "🏆", 40, kInk, 45));
+        done(SceneKit::text("userp" + n + "_cap", p, {-30, 0, 0}, caps[i], 30, kInk, 45, 3));
+        done(SceneKit::text("userp" + n, p, {100, 0, 0}, "", 42, kPink, 45, 3));
+        done(p);
+    }
+}
 }  // namespace
 
 void ScreenScenes::registerAll() {
     ScreenArt::registerAll();
+    OpponentArt::registerAll();
     ScreenSound::registerAll();
     Engine::addResource("stage", cardResource);
     Staff::registerResources();
@@ -154,17 +236,13 @@ void ScreenScenes::buildMenu() {
     back->add<Back>();
     done(back);
 
-    // The header: class, name and this week's points.
-    done(SceneKit::picture("header", nullptr, {0, h / 2 - 130, 10}, "scr/header", {560, 190}, 40));
+    // The header: the class. The name and this week's points are on the player panels at the bottom.
+    done(SceneKit::picture("header", nullptr, {0, h / 2 - 110, 10}, "scr/header", {460, 130}, 40));
     Object* mgr = Engine::make("menu_mgr", nullptr, {0, 0, 0});
     auto* mm = mgr->add<Menu_mgr>();
     (void)mm;
-    done(SceneKit::text("uclass", mgr, {0, h / 2 - 80, 0}, "", 44, kPink, 45, 4));
-    done(SceneKit::text("myname", mgr, {0, h / 2 - 140, 0}, "", 40, kInk, 45, 3));
-    done(SceneKit::text("userp0_cap", nullptr, {-200, h / 2 - 195, 0}, "これくと", 28, kInk, 45, 3));
-    done(SceneKit::text("userp0", mgr, {-90, h / 2 - 195, 0}, "", 34, kPink, 45, 3));
-    done(SceneKit::text("userp1_cap", nullptr, {60, h / 2 - 195, 0}, "ばーさす", 28, kInk, 45, 3));
-    done(SceneKit::text("userp1", mgr, {170, h / 2 - 195, 0}, "", 34, kPink, 45, 3));
+    done(SceneKit::text("uclass", mgr, {0, h / 2 - 110, 0}, "", 52, kPink, 45, 4));
+    playerPanels(h);
 
     // Settings buttons hang from the top edge.
     Object* top = Engine::make("A_top", nullptr, {0, h / 2, 0});
@@ -200,17 +278,7 @@ void ScreenScenes::buildMenu() {
     panelButton(panel, "prev", {-210, -170, 0}, "scr/btn_prev", "もどる");
     panelButton(panel, "start", {210, -170, 0}, "scr/btn_start", "すたーと");
 
-    // Versus hints; their panel comes with the versus screens.
-    Object* vsbox = Engine::make("C_vs", nullptr, {0, 600, 0});
-    done(vsbox);
-    done(SceneKit::text("vsinfo", vsbox, {0, 0, 0}, "", 44, kInk, 45, 3));
-    done(SceneKit::text("vsaction", vsbox, {0, -80, 0}, "", 44, kPink, 45, 3));
-    for (int k = 1; k <= 4; ++k) {
-        std::string s = std::to_string(k);
-        done(SceneKit::text("vsplayer" + s, vsbox, {-2000, 0, 0}, "", 36, kInk, 45));
-        done(SceneKit::text("vsp1_" + s, vsbox, {-2000, 0, 0}, "", 36, kInk, 45));
-        done(SceneKit::text("vsp2_" + s, vsbox, {-2000, 0, 0}, "", 36, kInk, 45));
-    }
+    opponentPanel();
     done(mgr);
     Gate::buildDoors();
 }

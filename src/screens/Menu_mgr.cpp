@@ -189,6 +189,4 @@ void Menu_mgr::labels() {
 void Menu_mgr::step() {
     deal();
     labels();
-    // The versus hints belong to versus mode only.
-    if (eng::Object* box = eng::Engine::find("C_vs")) box->active = mode == 2;
 }

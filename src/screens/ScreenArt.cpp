@@ -212,6 +212,10 @@ Image ScreenArt::creature(int id, int n) {
     return img;
 }
 
+Image ScreenArt::panel(int w, int h, Color base, float radius, bool stitch) { return plushPanel(w, h, base, radius, stitch); }
+
+Image ScreenArt::button(int px, Color base) { return roundButton(px, base); }
+
 void ScreenArt::registerAll() {
     using eng::Assets;
     Assets::addPictureLazy("scr/white", [] {
