@@ -26,7 +26,7 @@
 #include "state/Main.h"
 #include "versus/Preparation.h"
 #include "versus/Preparation_button.h"
-#include "versus/OpponentArt.h"
+#include "screens/OpponentArt.h"
 #include "versus/Player.h"
 #include "versus/Preparation_mask.h"
 #include "versus/VS_Stage.h"

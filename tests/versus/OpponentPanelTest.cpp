@@ -7,10 +7,8 @@
 #include <utility>
 
 #include "ads/BASE.h"
-#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
-#include "engine/Fields.h"
 #include "engine/InputEvent.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
@@ -19,6 +17,7 @@
 #include "screens/dialog.h"
 #include "state/Catalogue.h"
 #include "state/Main.h"
+#include "support/FreshProcess.h"
 #include "versus/Player.h"
 #include "versus/VS_Stage.h"
 
@@ -27,20 +26,13 @@ using eng::Object;
 
 namespace {
 
-class OpponentPanel : public ::testing::Test {
+class OpponentPanel : public FreshProcess {
 protected:
     void SetUp() override {
-        Engine::reset();
-        eng::Fields::resetAll();
-        eng::Audio::reset();
-        eng::Camera::setScreen(540, 960);
+        FreshProcess::SetUp();
         eng::Random::seed(1);
         ScreenScenes::registerAll();
         Catalogue::fill();
-    }
-    void TearDown() override {
-        Engine::reset();
-        eng::Fields::resetAll();
     }
     // The menu of a player past the tutorial (or at `tutnum`), in `mode`, once everything has settled.
     static void menu(int mode, int tutnum = 108) {

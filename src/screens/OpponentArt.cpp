@@ -1,4 +1,4 @@
-#include "versus/OpponentArt.h"
+#include "screens/OpponentArt.h"
 
 #include "engine/Assets.h"
 #include "engine/Paint.h"
