@@ -6,9 +6,28 @@
 
 // The persistent base object: advert switches and settings, the advert state machines, the screens'
 // advert requests and the ends of the ad-free periods. Created in the title scene and kept for the
-// whole process; its start-up and per-frame behaviour come with the advert scheduling.
+// whole process. Its start sets up the window and, once per process, reads the launch counter and the
+// stored periods; every frame it turns the screens' requests into show requests for the adapters and
+// starts the ad-free periods the primary network reports.
 class BASE : public eng::Component {
 public:
+    void created() override;
+    void start() override;
+    void step() override;
+    // Blocks each kind of advert whose stored period is still running (it never unblocks one).
+    static void CheckAd();
+
+    static constexpr const char* kTimeFormat = "yyyy/MM/dd HH:mm:ss";
+
+    // The networks' test values, used in place of the settings when a switch is 1.
+    static const char* const kTestBannerAdnetId;
+    static const char* const kTestInterAdnetId;
+    static const char* const kTestRewordAdnetId;
+    static const char* const kTestInterAdaltKey;
+    static const char* const kTestRewordAdaltKey;
+    static const char* const kTestInterAdaltId;
+    static const char* const kTestRewordAdaltId;
+
     static int bkend;  // cloud service switch: 0 or less turns every cloud step off
     static int adnet;  // primary network: 0 or less off, 1 test, 2 or more live
     static int adalt;  // secondary network, same values
@@ -35,4 +54,8 @@ public:
     static bool load;  // the one-time start-up block has still to run
 
     int adnet_t = 20;  // hours of a live ad-free period
+
+private:
+    // Now plus a live period (adnet_t hours) or a test one (5 minutes), stored under `key`.
+    void startPeriod(std::optional<std::string>& field, const char* key, bool live);
 };

@@ -1,0 +1,101 @@
+#include "ads/AdTestUnit.h"
+
+#include <algorithm>
+
+#include "ads/AdTest.h"
+#include "ads/AdTestView.h"
+
+AdTestUnit::AdTestUnit(Network network, Kind kind, std::string id)
+    : network_(network), kind_(kind), id_(std::move(id)) {}
+
+void AdTestUnit::load() {
+    if (destroyed_) return;
+    loaded_ = false;
+    loading_ = std::max(0, AdTest::load_frames);
+    if (!queued_) {
+        queued_ = true;
+        AdTest::startLoad(std::static_pointer_cast<AdTestUnit>(shared_from_this()));
+    }
+}
+
+bool AdTestUnit::tickLoad() {
+    if (loading_ < 0 || destroyed_) {
+        queued_ = false;
+        loading_ = -1;
+        return true;
+    }
+    if (loading_ > 0) {
+        --loading_;
+        return false;
+    }
+    loading_ = -1;
+    queued_ = false;
+    const bool fail = network_ == Network::Adnet ? static_cast<bool>(AdTest::fail_adnet)
+                                                 : static_cast<bool>(AdTest::fail_adalt);
+    loaded_ = !fail;
+    if (network_ == Network::Adalt && kind_ == Kind::Interstitial)
+        raise(AdEvent::LoadFinished);  // this network says only that the load has ended
+    else
+        raise(fail ? AdEvent::FailedToLoad : AdEvent::Loaded);
+    return true;
+}
+
+void AdTestUnit::show() {
+    if (destroyed_) return;
+    if (kind_ == Kind::Banner) {
+        // Shown before it has loaded, it appears once it has.
+        shown_ = true;
+        if (!viewMade_) {
+            viewMade_ = true;
+            AdTestView::makeBanner(std::static_pointer_cast<AdTestUnit>(shared_from_this()));
+        }
+        return;
+    }
+    if (!loaded_) {
+        if (network_ == Network::Adnet) raise(AdEvent::FailedToShow);
+        else if (kind_ == Kind::Video) raise(AdEvent::FailedToPlay);
+        return;
+    }
+    loaded_ = false;  // an advert is shown once
+    auto self = std::static_pointer_cast<AdTestUnit>(shared_from_this());
+    if (kind_ == Kind::Interstitial) {
+        AdTestView::makeInterstitial(self);
+        raise(network_ == Network::Adnet ? AdEvent::Opening : AdEvent::Shown);
+    } else {
+        AdTestView::makeVideo(self);
+        if (network_ == Network::Adnet) {
+            raise(AdEvent::Opening);
+        } else {
+            raise(AdEvent::Shown);
+            raise(AdEvent::Started);
+        }
+    }
+}
+
+void AdTestUnit::hide() { shown_ = false; }
+
+void AdTestUnit::destroy() {
+    destroyed_ = true;
+    shown_ = false;
+    loaded_ = false;
+    loading_ = -1;
+}
+
+void AdTestUnit::touchedAdvert() {
+    if (kind_ == Kind::Banner) {
+        if (bannerVisible()) raise(AdEvent::Opening);  // the player opens the banner's advert
+        return;
+    }
+    raise(network_ == Network::Adnet ? AdEvent::LeavingApplication : AdEvent::Clicked);
+}
+
+void AdTestUnit::videoFinished() { raise(network_ == Network::Adnet ? AdEvent::RewardEarned : AdEvent::Completed); }
+
+void AdTestUnit::closedAdvert(bool videoFinished) {
+    if (network_ == Network::Adalt) {
+        if (kind_ == Kind::Video && !videoFinished) raise(AdEvent::Stopped);
+        if (kind_ == Kind::Video) raise(AdEvent::Closed);
+        return;
+    }
+    raise(AdEvent::Closed);
+}

@@ -1,0 +1,16 @@
+#include "ads/AdTest_adalt.h"
+
+#include "ads/AdTestUnit.h"
+
+AdUnitPtr AdTest_adalt::interstitial(const std::string& apiKey, const std::string& spotId) {
+    std::string id = apiKey + "/" + spotId;
+    if (!interstitial_)
+        interstitial_ = std::make_shared<AdTestUnit>(AdTestUnit::Network::Adalt, AdTestUnit::Kind::Interstitial, id);
+    else
+        static_cast<AdTestUnit&>(*interstitial_).setId(id);
+    return interstitial_;
+}
+
+AdUnitPtr AdTest_adalt::createRewarded(const std::string& spotId, const std::string& apiKey) {
+    return std::make_shared<AdTestUnit>(AdTestUnit::Network::Adalt, AdTestUnit::Kind::Video, apiKey + "/" + spotId);
+}
