@@ -4,6 +4,7 @@
 
 #include "ads/AdTest.h"
 #include "ads/AdTestView.h"
+#include "engine/Engine.h"
 
 AdTestUnit::AdTestUnit(Network network, Kind kind, std::string id)
     : network_(network), kind_(kind), id_(std::move(id)) {}
@@ -33,6 +34,7 @@ bool AdTestUnit::tickLoad() {
     const bool fail = network_ == Network::Adnet ? static_cast<bool>(AdTest::fail_adnet)
                                                  : static_cast<bool>(AdTest::fail_adalt);
     loaded_ = !fail;
+    if (kind_ == Kind::Banner) ensureBanner();
     if (network_ == Network::Adalt && kind_ == Kind::Interstitial)
         raise(AdEvent::LoadFinished);  // this network says only that the load has ended
     else
@@ -45,10 +47,7 @@ void AdTestUnit::show() {
     if (kind_ == Kind::Banner) {
         // Shown before it has loaded, it appears once it has.
         shown_ = true;
-        if (!viewMade_) {
-            viewMade_ = true;
-            AdTestView::makeBanner(std::static_pointer_cast<AdTestUnit>(shared_from_this()));
-        }
+        ensureBanner();
         return;
     }
     if (!loaded_) {
@@ -72,13 +71,28 @@ void AdTestUnit::show() {
     }
 }
 
-void AdTestUnit::hide() { shown_ = false; }
+void AdTestUnit::hide() {
+    shown_ = false;
+    dropBanner();
+}
 
 void AdTestUnit::destroy() {
     destroyed_ = true;
     shown_ = false;
     loaded_ = false;
     loading_ = -1;
+    dropBanner();
+}
+
+void AdTestUnit::ensureBanner() {
+    if (kind_ != Kind::Banner || !bannerVisible() || view_) return;
+    view_ = AdTestView::makeBanner(std::static_pointer_cast<AdTestUnit>(shared_from_this()));
+}
+
+void AdTestUnit::dropBanner() {
+    if (!view_) return;
+    eng::Engine::destroy(view_);
+    view_ = nullptr;
 }
 
 void AdTestUnit::touchedAdvert() {

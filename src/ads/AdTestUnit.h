@@ -3,6 +3,10 @@
 
 #include "ads/AdUnit.h"
 
+namespace eng {
+class Object;
+}
+
 // One advert of our test networks. A load takes AdTest::load_frames frames and fails while the
 // network's fail switch is on; a shown advert is a scene object above everything else (AdTestView),
 // which reports the player's touches back here as the network's events.
@@ -31,6 +35,12 @@ public:
     bool bannerVisible() const { return shown_ && loaded_ && !destroyed_; }
     bool destroyed() const { return destroyed_; }
 
+    // The banner's object on the screen, while there is one; its view says when it goes.
+    eng::Object* bannerObject() const { return view_; }
+    void viewGone(eng::Object* o) {
+        if (view_ == o) view_ = nullptr;
+    }
+
     // From the advert on the screen.
     void touchedAdvert();
     void videoFinished();
@@ -45,5 +55,8 @@ private:
     bool loaded_ = false;
     bool shown_ = false;
     bool destroyed_ = false;
-    bool viewMade_ = false;
+    eng::Object* view_ = nullptr;
+
+    void ensureBanner();  // the banner on the screen when it should be
+    void dropBanner();
 };

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "ads/BASE.h"
+#include "ads/BASE_adalt.h"
+#include "ads/BASE_adnet.h"
 #include "cloud/BASE_bkend.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -198,8 +200,10 @@ void ScreenScenes::buildTitle() {
     if (!Engine::find("BASE")) {
         Object* base = Engine::make("BASE");
         base->keepOnLoad = true;
-        base->add<BASE>();
+        base->add<BASE>();  // first: its start sets up what the others' first frame reads
         base->add<BASE_bkend>();
+        base->add<BASE_adnet>();
+        base->add<BASE_adalt>();
         done(base);
     }
     float h = eng::Camera::worldHeight();
