@@ -25,7 +25,7 @@ void AdTest::created() { instance_ = this; }
 
 void AdTest::startLoad(const std::shared_ptr<AdTestUnit>& unit) {
     if (!instance_ || instance_->object().destroyed()) {
-        eng::Object* o = eng::Engine::make("ad_test");
+        eng::Object* o = eng::Engine::make("test_networks");
         o->keepOnLoad = true;
         o->add<AdTest>();
         eng::Engine::finishMake(o);

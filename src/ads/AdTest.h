@@ -34,7 +34,7 @@ struct Codec<AdSwitch> {
 
 // Our own two ad networks, which serve adverts for our game and others of our own invention, drawn in
 // the game above everything else. This class holds their settings and, as the component of the
-// persistent object "ad_test", runs their loads frame by frame.
+// persistent object "test_networks", runs their loads frame by frame.
 class AdTest : public eng::Component {
 public:
     static int load_frames;      // frames a load takes
@@ -47,7 +47,7 @@ public:
     void created() override;
     void step() override;
 
-    // Starts counting a load of `unit`; the first load makes the "ad_test" object.
+    // Starts counting a load of `unit`; the first load makes the "test_networks" object.
     static void startLoad(const std::shared_ptr<AdTestUnit>& unit);
     // The next advert to show (0..kCreatives-1), in turn.
     static int nextCreative();

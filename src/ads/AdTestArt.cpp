@@ -1,5 +1,6 @@
 #include "ads/AdTestArt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -28,11 +29,12 @@ void softShadow(Paint& p, float cx, float cy, float rx, float ry) {
 }
 
 // A fluffy tile of our own game with a cat peeking out from under it.
-void fluffTile(Paint& p, float x, float y, float s, Color c, std::uint32_t seed) {
-    p.roundRect(x + 4, y + 8, x + s + 4, y + s + 8, s * 0.26f, Paint::withAlpha(rgb(150, 90, 110), 0.25f), 8);
-    p.fillSdf(x - 6, y - 6, x + s + 6, y + s + 6,
+void fluffTile(Paint& p, float x, float y, float s, Color c, std::uint32_t seed, float hs = 0) {
+    const float w = s, hgt = hs > 0 ? hs : s, rad = std::min(w, hgt) * 0.3f;
+    p.roundRect(x + 4, y + 8, x + w + 4, y + hgt + 8, rad, Paint::withAlpha(rgb(150, 90, 110), 0.25f), 8);
+    p.fillSdf(x - 6, y - 6, x + w + 6, y + hgt + 6,
               [=](float px, float py) {
-                  float d = Paint::sdRoundRect(px, py, x, y, x + s, y + s, s * 0.26f);
+                  float d = Paint::sdRoundRect(px, py, x, y, x + w, y + hgt, rad);
                   return d + 3.0f * (Paint::fbm(px * 0.09f, py * 0.09f, seed, 3) - 0.5f);
               },
               [=](float px, float py) {
@@ -62,25 +64,24 @@ void catFace(Paint& p, float cx, float cy, float r, Color body) {
 }
 
 void slime(Paint& p, float cx, float cy, float r, Color c) {
-    softShadow(p, cx, cy + r * 0.95f, r * 1.0f, r * 0.2f);
-    p.fillSdf(cx - r * 1.3f, cy - r * 1.3f, cx + r * 1.3f, cy + r * 1.1f,
-              [=](float x, float y) {
-                  // A drop: round at the bottom, drawn to a soft point at the top.
-                  float dy = y - cy;
-                  float squash = dy < 0 ? 1.0f + (-dy / r) * 0.35f : 0.82f;
-                  return Paint::sdEllipse(x, y, cx, cy, r * (dy < 0 ? 1.0f - (-dy / r) * 0.25f : 1.12f), r * squash);
-              },
-              [=](float x, float y) {
-                  float l = 1.15f - 0.3f * ((x - cx) + (y - cy)) / (2 * r);
-                  return Paint::tone(c, l);
-              },
-              1.5f);
-    p.ellipse(cx - r * 0.35f, cy - r * 0.45f, r * 0.22f, r * 0.12f, Paint::withAlpha(rgb(255, 255, 255), 0.7f), 3, -30);
+    softShadow(p, cx, cy + r * 0.9f, r * 1.05f, r * 0.2f);
+    // A soft blob: a wide body melted into a small round top.
+    auto sd = [=](float x, float y) {
+        float body = Paint::sdEllipse(x, y, cx, cy + r * 0.2f, r * 1.1f, r * 0.72f);
+        float top = Paint::sdCircle(x, y, cx + r * 0.05f, cy - r * 0.45f, r * 0.48f);
+        float k = r * 0.45f, h = std::clamp(0.5f + 0.5f * (top - body) / k, 0.0f, 1.0f);
+        return top * (1 - h) + body * h - k * h * (1 - h);
+    };
+    p.fillSdf(cx - r * 1.3f, cy - r * 1.2f, cx + r * 1.3f, cy + r * 1.1f, sd,
+              [=](float x, float y) { return Paint::tone(c, 1.15f - 0.3f * ((x - cx) + (y - cy)) / (2 * r)); }, 1.5f);
+    p.ellipse(cx - r * 0.4f, cy - r * 0.35f, r * 0.22f, r * 0.12f, Paint::withAlpha(rgb(255, 255, 255), 0.7f), 3, -30);
     Color eye = rgb(40, 60, 50);
-    p.ellipse(cx - r * 0.3f, cy + r * 0.05f, r * 0.09f, r * 0.14f, eye, 1.2f);
-    p.ellipse(cx + r * 0.3f, cy + r * 0.05f, r * 0.09f, r * 0.14f, eye, 1.2f);
-    p.line(cx - r * 0.15f, cy + r * 0.3f, cx, cy + r * 0.38f, r * 0.05f, eye);
-    p.line(cx + r * 0.15f, cy + r * 0.3f, cx, cy + r * 0.38f, r * 0.05f, eye);
+    p.ellipse(cx - r * 0.32f, cy + r * 0.12f, r * 0.09f, r * 0.14f, eye, 1.2f);
+    p.ellipse(cx + r * 0.32f, cy + r * 0.12f, r * 0.09f, r * 0.14f, eye, 1.2f);
+    p.line(cx - r * 0.15f, cy + r * 0.38f, cx, cy + r * 0.46f, r * 0.05f, eye);
+    p.line(cx + r * 0.15f, cy + r * 0.38f, cx, cy + r * 0.46f, r * 0.05f, eye);
+    p.circle(cx - r * 0.62f, cy + r * 0.35f, r * 0.13f, Paint::withAlpha(rgb(255, 130, 150), 0.45f), 4);
+    p.circle(cx + r * 0.62f, cy + r * 0.35f, r * 0.13f, Paint::withAlpha(rgb(255, 130, 150), 0.45f), 4);
 }
 
 void cloud(Paint& p, float cx, float cy, float s, float alpha) {
@@ -157,17 +158,17 @@ Image hero(int c) {
     Image img(400, 400);
     Paint p(img);
     if (c == 0) {
-        softShadow(p, 200, 350, 150, 26);
+        softShadow(p, 200, 372, 150, 20);
         catFace(p, 200, 175, 86, rgb(255, 214, 170));
         // The fluffy tile half lifted over the cat.
-        fluffTile(p, 60, 215, 280, rgb(255, 196, 212), 5);
+        fluffTile(p, 50, 222, 300, rgb(255, 196, 212), 5, 140);
         p.star(320, 70, 26, 10, 4, 0, rgb(255, 220, 90));
         p.star(70, 110, 18, 7, 4, 0, rgb(255, 235, 140));
         p.star(350, 190, 12, 5, 4, 0, rgb(255, 255, 255));
     } else if (c == 1) {
-        slime(p, 120, 270, 70, rgb(120, 210, 255));
-        slime(p, 290, 265, 80, rgb(255, 150, 190));
-        slime(p, 205, 150, 95, rgb(140, 230, 120));
+        slime(p, 90, 290, 62, rgb(120, 210, 255));
+        slime(p, 312, 285, 70, rgb(255, 150, 190));
+        slime(p, 200, 180, 92, rgb(140, 230, 120));
         p.star(60, 90, 16, 6, 4, 0, rgb(255, 255, 255));
         p.star(350, 110, 20, 8, 4, 0, rgb(255, 240, 150));
     } else {

@@ -61,14 +61,14 @@ Object* AdTestView::makeBanner(const std::shared_ptr<AdTestUnit>& unit) {
     v->role_ = Role::Banner;
     v->unit_ = unit;
     v->creative_ = c;
-    Object* t = SceneKit::text("ad_banner_title", o, {-282, 24, 0}, k.title, 40, k.ink, kBannerOrder + 1, 4, kWhite);
+    Object* t = SceneKit::text("adv_banner_title", o, {-282, 24, 0}, k.title, 40, k.ink, kBannerOrder + 1, 4, kWhite);
     t->label->align = eng::HAlign::Left;
-    Object* s = SceneKit::text("ad_banner_text", o, {-282, -28, 0}, k.banner, 28, k.ink, kBannerOrder + 1, 3, kWhite);
+    Object* s = SceneKit::text("adv_banner_text", o, {-282, -28, 0}, k.banner, 28, k.ink, kBannerOrder + 1, 3, kWhite);
     s->label->align = eng::HAlign::Left;
-    Object* b = SceneKit::picture("ad_banner_cta", o, {316, -4, 0}, "ad/cta_small" + n, {190, 70}, kBannerOrder + 1);
-    done(SceneKit::text("ad_banner_cta_cap", b, {0, 4, 0}, "インストール", 28, kWhite, kBannerOrder + 2, 3,
+    Object* b = SceneKit::picture("adv_banner_cta", o, {316, -4, 0}, "ad/cta_small" + n, {190, 70}, kBannerOrder + 1);
+    done(SceneKit::text("adv_banner_cta_cap", b, {0, 4, 0}, "インストール", 28, kWhite, kBannerOrder + 2, 3,
                         k.accent));
-    done(SceneKit::text("ad_banner_tag", o, {396, 50, 0}, "広告", 20, Color::rgba(120, 100, 60), kBannerOrder + 2));
+    done(SceneKit::text("adv_banner_tag", o, {396, 50, 0}, "広告", 20, Color::rgba(120, 100, 60), kBannerOrder + 2));
     for (Object* x : {t, s, b}) done(x);
     v->layout();
     done(o);
@@ -90,18 +90,18 @@ AdTestView* AdTestView::makeFull(const std::shared_ptr<AdTestUnit>& unit, Role r
     v->role_ = role;
     v->unit_ = unit;
     v->creative_ = c;
-    v->hero_ = SceneKit::picture(std::string(name) + "_hero", o, {0, 170, 0}, "ad/hero" + n, {760, 760}, z + 2);
+    v->hero_ = SceneKit::picture("adv_hero", o, {0, 170, 0}, "ad/hero" + n, {760, 760}, z + 2);
     done(v->hero_);
-    done(SceneKit::text(std::string(name) + "_title", o, {0, h / 2 - 330, 0}, k.title, 120, kWhite, z + 3, 12, k.accent));
-    done(SceneKit::text(std::string(name) + "_tagline", o, {0, -330, 0}, k.tagline, 52, k.ink, z + 3, 6, kWhite));
-    done(SceneKit::text(std::string(name) + "_rating", o, {0, -425, 0}, k.rating, 48, Color::rgba(255, 180, 40), z + 3,
+    done(SceneKit::text("adv_title", o, {0, h / 2 - 330, 0}, k.title, 120, kWhite, z + 3, 12, k.accent));
+    done(SceneKit::text("adv_tagline", o, {0, -330, 0}, k.tagline, 52, k.ink, z + 3, 6, kWhite));
+    done(SceneKit::text("adv_rating", o, {0, -425, 0}, k.rating, 48, Color::rgba(255, 180, 40), z + 3,
                         5, kWhite));
-    Object* cta = SceneKit::picture(std::string(name) + "_cta", o, {0, -h / 2 + 330, 0}, "ad/cta" + n, {680, 170}, z + 2);
-    done(SceneKit::text(std::string(name) + "_cta_cap", cta, {0, 8, 0}, k.cta, 66, kWhite, z + 3, 6,
+    Object* cta = SceneKit::picture("adv_cta", o, {0, -h / 2 + 330, 0}, "ad/cta" + n, {680, 170}, z + 2);
+    done(SceneKit::text("adv_cta_cap", cta, {0, 8, 0}, k.cta, 66, kWhite, z + 3, 6,
                         Color{k.accent.r * 0.7f, k.accent.g * 0.7f, k.accent.b * 0.7f, 1}));
     done(cta);
-    Object* tag = SceneKit::picture(std::string(name) + "_tag", o, {-470, h / 2 - 70, 0}, "ad/badge", {104, 56}, z + 2);
-    done(SceneKit::text(std::string(name) + "_tag_cap", tag, {0, 2, 0}, "広告", 34, Color::rgba(90, 60, 20), z + 3));
+    Object* tag = SceneKit::picture("adv_tag", o, {-470, h / 2 - 70, 0}, "ad/badge", {104, 56}, z + 2);
+    done(SceneKit::text("adv_tag_cap", tag, {0, 2, 0}, "広告", 34, Color::rgba(90, 60, 20), z + 3));
     done(tag);
 
     Object* x = SceneKit::picture(std::string(name) + "_close", o, {448, h / 2 - 90, -10}, "ad/close", {116, 116}, z + 10);
@@ -127,15 +127,15 @@ Object* AdTestView::makeVideo(const std::shared_ptr<AdTestUnit>& unit) {
     const int z = kFullOrder;
     v->total_ = std::max(1, AdTest::video_frames);
     v->left_ = v->total_;
-    Object* pillBg = SceneKit::picture("ad_video_pill", &o, {-150, h / 2 - 170, 0}, "ad/bar", {600, 76}, z + 4);
+    Object* pillBg = SceneKit::picture("adv_video_pill", &o, {-110, h / 2 - 70, 0}, "ad/bar", {560, 70}, z + 4);
     pillBg->sprite->color = Color{0, 0, 0, 0.45f};
     done(pillBg);
-    v->count_ = SceneKit::text("ad_video_count", &o, {-150, h / 2 - 170, 0}, "", 40, kWhite, z + 5);
+    v->count_ = SceneKit::text("adv_video_count", &o, {-110, h / 2 - 70, 0}, "", 38, kWhite, z + 5);
     done(v->count_);
-    Object* track = SceneKit::picture("ad_video_track", &o, {0, -h / 2 + 110, 0}, "ad/bar", {920, 22}, z + 4);
+    Object* track = SceneKit::picture("adv_video_track", &o, {0, -h / 2 + 110, 0}, "ad/bar", {920, 22}, z + 4);
     track->sprite->color = Color{1, 1, 1, 0.45f};
     done(track);
-    v->fill_ = SceneKit::picture("ad_video_fill", &o, {0, -h / 2 + 110, 0}, "ad/bar", {0, 22}, z + 5);
+    v->fill_ = SceneKit::picture("adv_video_fill", &o, {0, -h / 2 + 110, 0}, "ad/bar", {0, 22}, z + 5);
     v->fill_->sprite->color = Color{1.0f, 0.85f, 0.3f, 1};
     done(v->fill_);
     v->layout();

@@ -11,21 +11,19 @@
 #include "screens/Mask_start.h"
 #include "screens/Title.h"
 #include "screens/Title_mgr.h"
-#include "support/FreshProcess.h"
+#include "support/StateFixture.h"
 
 using eng::Engine;
 
 namespace {
 
-class TitleTest : public FreshProcess {
+// A whole process: the title also starts the advert base, which reads the save store.
+class TitleTest : public StateFixture {
 protected:
     void SetUp() override {
-        FreshProcess::SetUp();
+        StateFixture::SetUp();
         ScreenScenes::registerAll();
         Engine::loadScene("title");
-    }
-    void TearDown() override {
-        FreshProcess::TearDown();
     }
 };
 
