@@ -25,10 +25,9 @@ bool AdTestUnit::tickLoad() {
         loading_ = -1;
         return true;
     }
-    if (loading_ > 0) {
-        --loading_;
-        return false;
-    }
+    // A load of n frames reports in the n-th frame after it began (the next one for 0).
+    if (loading_ > 0) --loading_;
+    if (loading_ > 0) return false;
     loading_ = -1;
     queued_ = false;
     const bool fail = network_ == Network::Adnet ? static_cast<bool>(AdTest::fail_adnet)

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/Fields.h"
 #include "engine/Process.h"
 
 namespace eng {
@@ -18,8 +19,11 @@ namespace fs = std::filesystem;
 std::vector<std::string> Device::openedUrls;
 std::function<void(const std::string&)> Device::urlHook;
 bool Device::quitRequested = false;
+// Readable by the driver (a script can check the frame rate and the full-screen switch).
 int Device::targetFrameRate = 60;
+MOFU_FIELD(Device, targetFrameRate);
 bool Device::fullScreen = false;
+MOFU_FIELD(Device, fullScreen);
 std::function<void(bool)> Device::fullScreenHook;
 std::vector<std::string> Device::logLines;
 bool Device::logToStderr = true;

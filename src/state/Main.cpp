@@ -197,7 +197,7 @@ bool Main::countFrame() {
 
 void Main::backKey() {
     if (!eng::Engine::backKey()) return;
-    if (debug) BASE::reword_show = true;
+    if (debug && log != 4) BASE::reword_show = true;  // day 4 is the day without adverts
     if (scene != 2) return;
     // Innermost first: the window, then the card, then the versus choice, then the quit question.
     if (dialog::sta == 2)
