@@ -237,6 +237,19 @@ void Game_mgr::init1() {
     move = -1;
     sta = 0;
     error = 0;
+    // A game that ended with the opponent's answer still pending would hand the next game a free
+    // opponent tap, and its hint cells would steer the next opponent: every game starts clean.
+    turn = 0;
+    for (int k = 0; k < 5; ++k) targetx[k] = targety[k] = 0;
+    if (versus) {
+        static const float xs[] = {-520, -260, 0, 260, 520};
+        for (int i = 1; i <= 5; ++i) {
+            eng::Object* p = eng::Engine::create("neko_arr", {xs[i - 1], 820, -1});
+            p->name = fmt::format("neko_{}", 10 + i);
+        }
+        // Nothing is hidden yet: no side has points until both teams are on the board.
+        for (int i = 1; i <= 19; ++i) hex[i] = 0;
+    }
     reword = 0;
     for (int i = 1; i <= 19; ++i) neko_b[i] = false;
     bullet = versus ? 20 : Main::bullet[stage()];
@@ -259,8 +272,34 @@ void Game_mgr::init1() {
     }
 }
 
+int Game_mgr::opponent(int i) {
+    const int vs = Menu_mgr::vs;
+    if (vs < 1 || vs > 4 || i < 1 || i > 5) return 0;
+    const int id = Main::enemynum[vs][i];
+    return id >= 1 && id <= 20 ? id : 0;
+}
+
+int Game_mgr::mine(int i) {
+    if (i < 1 || i > 5) return 0;
+    const int id = Main::user_card[i];
+    return id >= 1 && id <= 20 ? id : 0;
+}
+
+bool Game_mgr::teamsUsable() {
+    for (int i = 1; i <= 5; ++i)
+        if (!opponent(i) || !mine(i)) return false;
+    return true;
+}
+
 void Game_mgr::init2() {
-    // The opponent's slots are prepared by the versus battle; a collect game has nothing to add.
+    if (Menu_mgr::mode != 2) return;
+    for (int i = 1; i <= 5; ++i) {
+        neko[10 + i] = mine(i);
+        hex[10 + i] = Main::neko_hex[mine(i)];
+        neko[i] = opponent(i);
+        hex[i] = Main::neko_hex[opponent(i)];
+    }
+    Get_hit();
 }
 
 void Game_mgr::start() {}
@@ -283,6 +322,7 @@ void Game_mgr::sceneStart() {
         sta = 60;
         return;
     }
+
     if (!versus) {
         eng::Object* shown = eng::Engine::create("neko", {-150, 880, 0});
         shown->name = "neko_0";
@@ -318,14 +358,50 @@ void Game_mgr::step() {
         case 0:
             layoutStep();
             break;
+        case 1: {
+            bool rejected = false, fit = true;
+            for (int i = 1; i <= 5; ++i) {
+                rejected = rejected || user[i] == 1;
+                fit = fit && user[i] == 3;
+            }
+            if (rejected) {
+                for (int i = 1; i <= 5; ++i) user[i] = 1;
+            } else if (fit) {
+                sta = 2;
+                eng::Device::log("kita all正");
+            }
+            resetHit();
+            break;
+        }
         case 2:
             if (!versus) sta = 5;
+            else resetHit();
             if (Main::tutnum == 6) {
                 Main::tutnum = 7;
                 Main::_title = "生き物配置";
             }
             break;
+        case 3: {
+            bool fit = true;
+            for (int i = 1; i <= 5; ++i) fit = fit && user[i] == 3;
+            if (fit) {
+                for (int i = 1; i <= 5; ++i) hex[10 + i] = Main::neko_hex[mine(i)];
+                sta = 5;
+            } else {
+                for (int i = 1; i <= 5; ++i) user[i] = 1;
+                sta = 1;
+            }
+            break;
+        }
         case 5:
+            if (versus && !teamsUsable()) {
+                // No opponent slot, an incomplete team or a creature id the catalogue does not know
+                // (a damaged cache): there is nobody to battle, so go back to the menu, no result.
+                eng::Device::log("board: no usable team or opponent");
+                Gate::sta = 3;
+                sta = 60;
+                break;
+            }
             init2();
             createPieces();
             sta = 8;
@@ -377,8 +453,36 @@ void Game_mgr::createPieces() {
     }
 }
 
+void Game_mgr::resetHit() {
+    // The pieces claim their cells again after this, every frame, on top of the blank cells.
+    std::memcpy(hit, brank, sizeof hit);
+    eng::Device::log("kita リセット");
+}
+
+void Game_mgr::showVersusResult() {
+    const int vs = Menu_mgr::vs;
+    if (vs < 1 || vs > 4) return;
+    // Once the flush has booked the battle it zeroes the stakes: the texts keep what was booked.
+    if (Main::enemyp[vs][1] == 0) return;
+    if (vspoint[0] == vspoint[1]) {
+        setText(exp, "ポイントの変動はありません");
+        setText(result, "ひきわけ");
+        setColor(result, eng::Color::rgba(100, 255, 100, 255));
+        reword_true = 0;
+        setText(vol, "");
+        return;
+    }
+    const bool won = vspoint[0] > vspoint[1];
+    setText(exp, won ? "獲得しました！" : "持ってかれました…");
+    setText(result, won ? "しょうり" : "まけ");
+    setColor(result, won ? eng::Color::rgba(255, 100, 100, 255) : eng::Color::rgba(0, 0, 150, 255));
+    reword_true = won ? Main::enemyp[vs][1] : -Main::enemyp[vs][2];
+    setText(vol, fmt::format("{}p", reword_true));
+}
+
 void Game_mgr::showResult() {
     if (sta == 20) Result_str::sta = 1;
+    if (Gate::sta != 3 && Gate::sta != 4 && Menu_mgr::mode == 2) showVersusResult();
     if (Gate::sta != 3 && Gate::sta != 4 && Menu_mgr::mode != 2) {
         const int s = stage();
         const int qua = Main::qua[s];
@@ -392,8 +496,33 @@ void Game_mgr::showResult() {
 }
 
 void Game_mgr::labels() {
+    const bool versus = Menu_mgr::mode == 2;
+    if (versus && start_s) {
+        bool rejected = false, placed = true;
+        for (int i = 1; i <= 5; ++i) {
+            rejected = rejected || user[i] == 1;
+            placed = placed && user[i] >= 2;
+        }
+        if (rejected) {
+            setText(start_s, "重ならない様に配置してください");
+        } else if (placed) {
+            setText(start_s, "ゲームスタート");
+            start_s->pos = {0, 0, 2};
+        } else {
+            setText(start_s, "自動配置");
+            start_s->pos = {0, 1, 2};
+        }
+    }
     setText(bullet_s, std::to_string(bullet));
-    if (Menu_mgr::mode != 2) setText(reword_s, "×" + std::to_string(reword));
+    if (!versus) setText(reword_s, "×" + std::to_string(reword));
+    if (versus && Gate::sta == 0) {
+        vspoint[0] = vspoint[1] = 0;
+        for (int i = 1; i <= 5; ++i) {
+            if (hex[10 + i] > 0) vspoint[0] += Main::point[mine(i)];
+            if (hex[i] > 0) vspoint[1] += Main::point[opponent(i)];
+        }
+        setText(reword_s, fmt::format("{}×{}", vspoint[0], vspoint[1]));
+    }
     if (Main::debug)
         setText(start_s, fmt::format("{} {}{}{}{}{}", sta, user[1], user[2], user[3], user[4], user[5]));
 }

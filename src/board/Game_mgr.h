@@ -70,6 +70,11 @@ public:
     static std::vector<std::pair<int, int>> shape(int id);
     // Creature id being collected, 0 when the selection is unusable.
     static int stage();
+    // Versus: the chosen opponent's and the player's creature of team slot 1..5, 0 when unusable.
+    static int opponent(int i);
+    static int mine(int i);
+    // Both teams complete with creatures the catalogue knows, against an opponent slot 1..4.
+    static bool teamsUsable();
 
 private:
     void sceneStart();
@@ -77,6 +82,8 @@ private:
     void createTile();
     void createPieces();
     void showResult();
+    void showVersusResult();
+    void resetHit();
     void labels();
     bool started_ = false;
 };

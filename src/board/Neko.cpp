@@ -72,7 +72,11 @@ void Neko::start() {
     const float s = static_cast<float>(versus ? 38 : scaleFor(Game_mgr::side()));
     o.scale = {s, s};
     if (num >= 1 && num <= 6) o.sprite->color = eng::Color{1, 1, 1, 0};
-    if (num >= 11 && num <= 15) o.sprite->color = eng::Color{1, 1, 1, 0.5f};
+    if (num >= 11 && num <= 15) {
+        o.sprite->color = eng::Color{1, 1, 1, 0.5f};
+        // The player's own team shows through the fluff, so they can see what they are guarding.
+        o.sprite->order = 200;
+    }
 }
 
 void Neko::step() {

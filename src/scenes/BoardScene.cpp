@@ -15,7 +15,9 @@
 #include "engine/SceneKit.h"
 #include "scenes/ScreenScenes.h"
 #include "versus/Result_button.h"
+#include "screens/Menu_mgr.h"
 #include "versus/Result_panel.h"
+#include "versus/Neko_Arr.h"
 #include "versus/Result_str.h"
 
 namespace {
@@ -55,6 +57,7 @@ void BoardScene::registerAll() {
     Tap_res::registerResource();
     Ke::registerResource();
     Neko::registerResource();
+    Neko_Arr::registerResource();
     Engine::addScene("Game", build);
 }
 
@@ -74,7 +77,9 @@ void BoardScene::build() {
 
     // The board: tiles, hidden pieces, effects and (versus) the player's own pieces share one origin.
     Engine::make("C_neko", nullptr, kBoard);
-    Engine::make("C_UI2", nullptr, kBoard);
+    // The player's versus pieces step their rows by 120 units; squeezed to the tiles' 116 here.
+    Object* ui2 = Engine::make("C_UI2", nullptr, kBoard);
+    ui2->scale = {1, 116.0f / 120.0f};
     Engine::make("C_mofu", nullptr, kBoard);
     Engine::make("C_tap_eff", nullptr, kBoard);
 
@@ -88,7 +93,7 @@ void BoardScene::build() {
     Object* cp = Engine::make("C_panel", nullptr, {0, -210, -10});
     Object* panel = eng::SceneKit::picture("result_panel", cp, {-1500, 0, 0}, "ui/panel", {940, 860}, 400);
     panel->add<Result_panel>();
-    text("vol_cap", panel, {0, 270, 0}, "コレクション", 52, kInk, 402);
+    text("vol_cap", panel, {0, 270, 0}, Menu_mgr::mode == 2 ? "ポイント" : "コレクション", 52, kInk, 402);
     text("vol", panel, {0, 160, 0}, "", 100, kInk, 402, 6);
     text("exp", panel, {0, 10, 0}, "", 62, Color::rgba(240, 110, 140), 402, 4);
     Object* row = Engine::make("C_button", panel, {0, -230, 0});
@@ -102,4 +107,23 @@ void BoardScene::build() {
 
     // The doors, the way back to the menu and the versus house.
     ScreenScenes::addToBoard();
+    // In a battle the house waits below the board, and the prompt rides on it: it names what touching
+    // the house will do. The house counts in units of its own size, so the prompt's second line
+    // ("自動配置", one unit up) sits just above the roof.
+    if (Menu_mgr::mode == 2) {
+        Object* house = Engine::find("house");
+        Object* prompt = Engine::find("start");
+        if (house && prompt) {
+            constexpr float kUnit = 100;
+            house->setParent(Engine::make("C_house", nullptr, {0, -900 - 7.6f * kUnit, 0}));
+            house->scale = {kUnit, kUnit};
+            house->sprite->size = {2.2f, 2.2f};
+            house->touch->size = {2.2f, 2.2f};
+            prompt->setParent(house);
+            prompt->pos = {0, 1, 2};
+            prompt->label->size = 46 / kUnit;
+            prompt->label->outline = 5 / kUnit;
+            prompt->label->order = 70;
+        }
+    }
 }
