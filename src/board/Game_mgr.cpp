@@ -398,6 +398,8 @@ void Game_mgr::step() {
                 // No opponent slot, an incomplete team or a creature id the catalogue does not know
                 // (a damaged cache): there is nobody to battle, so go back to the menu, no result.
                 eng::Device::log("board: no usable team or opponent");
+                // Nothing is hidden, so no tile takes a creature for found while the doors close.
+                std::memset(hit, 0, sizeof hit);
                 Gate::sta = 3;
                 sta = 60;
                 break;
@@ -519,7 +521,9 @@ void Game_mgr::labels() {
         vspoint[0] = vspoint[1] = 0;
         for (int i = 1; i <= 5; ++i) {
             if (hex[10 + i] > 0) vspoint[0] += Main::point[mine(i)];
-            if (hex[i] > 0) vspoint[1] += Main::point[opponent(i)];
+            // The opponent's creatures as hidden: the booking rewrites the cached team while the
+            // result is still on screen, and the points must not jump with it.
+            if (hex[i] > 0 && neko[i] >= 1 && neko[i] <= 20) vspoint[1] += Main::point[neko[i]];
         }
         setText(reword_s, fmt::format("{}×{}", vspoint[0], vspoint[1]));
     }

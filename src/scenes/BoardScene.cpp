@@ -14,10 +14,10 @@
 #include "engine/Object.h"
 #include "engine/SceneKit.h"
 #include "scenes/ScreenScenes.h"
-#include "versus/Result_button.h"
 #include "screens/Menu_mgr.h"
-#include "versus/Result_panel.h"
 #include "versus/Neko_Arr.h"
+#include "versus/Result_button.h"
+#include "versus/Result_panel.h"
 #include "versus/Result_str.h"
 
 namespace {
@@ -77,9 +77,7 @@ void BoardScene::build() {
 
     // The board: tiles, hidden pieces, effects and (versus) the player's own pieces share one origin.
     Engine::make("C_neko", nullptr, kBoard);
-    // The player's versus pieces step their rows by 120 units; squeezed to the tiles' 116 here.
-    Object* ui2 = Engine::make("C_UI2", nullptr, kBoard);
-    ui2->scale = {1, 116.0f / 120.0f};
+    Engine::make("C_UI2", nullptr, kBoard);
     Engine::make("C_mofu", nullptr, kBoard);
     Engine::make("C_tap_eff", nullptr, kBoard);
 

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr float kCell = 116;  // board spacing of a versus board, both ways
-constexpr float kRow = 120;   // the pictures' row step; the container squeezes it back onto the grid
+constexpr float kRow = 120;   // the pictures' row step, a little wider than the tiles'
 
 }  // namespace
 
