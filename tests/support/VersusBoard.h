@@ -9,19 +9,18 @@
 
 #include "board/Game_mgr.h"
 #include "board/Mofu.h"
-#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
-#include "engine/Fields.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "scenes/BoardScene.h"
 #include "screens/Menu_mgr.h"
 #include "state/Catalogue.h"
 #include "state/Main.h"
+#include "support/FreshProcess.h"
 #include "versus/Neko_Arr.h"
 
-class VersusBoard : public ::testing::Test {
+class VersusBoard : public FreshProcess {
 protected:
     // Team: りゅうぐう (4 in a row), ナマケモノ, クジャク, パンダ, イルカ; points 10 + 7 + 10 + 3 + 7 = 37.
     static constexpr int kTeam[6] = {0, 15, 7, 12, 2, 9};
@@ -29,9 +28,7 @@ protected:
     static constexpr int kFoe[6] = {0, 3, 11, 5, 18, 1};
 
     void SetUp() override {
-        eng::Engine::reset();
-        eng::Fields::resetAll();
-        eng::Audio::reset();
+        FreshProcess::SetUp();
         eng::Camera::setScreen(540, 960);
         BoardScene::registerAll();
         Catalogue::fill();
@@ -46,10 +43,7 @@ protected:
         Main::enemyp[1][1] = 12;
         Main::enemyp[1][2] = 8;
     }
-    void TearDown() override {
-        eng::Engine::reset();
-        eng::Fields::resetAll();
-    }
+    void TearDown() override { FreshProcess::TearDown(); }
 
     // Opens the board and runs until the 81 tiles are laid out and the player may hide (state 2).
     static void open(unsigned seed = 1) {
