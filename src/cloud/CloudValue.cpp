@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "cloud/CloudError.h"
+#include "engine/Utf8.h"
 
 long long CloudValue::asInt() const {
     if (!isInt()) throw CloudError(CloudError::BadValue, "the value is not an integer");
@@ -46,6 +47,8 @@ nlohmann::json CloudValue::toJson() const {
     }
     return nullptr;
 }
+
+CloudValue::CloudValue(std::string s) : v_(eng::Utf8::isValid(s) ? std::move(s) : eng::Utf8::valid(s)) {}
 
 CloudValue CloudValue::fromJson(const nlohmann::json& j) {
     if (j.is_number_integer()) {

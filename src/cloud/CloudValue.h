@@ -26,8 +26,9 @@ public:
         requires(!std::same_as<T, bool>)
     CloudValue(T v) : v_(static_cast<long long>(v)) {}
     CloudValue(bool) = delete;  // the service keeps numbers and strings only
-    CloudValue(std::string s) : v_(std::move(s)) {}
-    CloudValue(const char* s) : v_(std::string(s)) {}
+    // Text is made valid UTF-8 on the way in, from the game or from the service alike.
+    CloudValue(std::string s);
+    CloudValue(const char* s) : CloudValue(std::string(s ? s : "")) {}
     CloudValue(Pointer p) : v_(std::move(p)) {}
 
     bool isNone() const { return v_.index() == 0; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "engine/Geometry.h"
@@ -10,6 +11,10 @@ enum class VAlign { Top, Middle, Bottom };
 
 // A text label anchored at its object's position: the alignment says which side of the text sits there.
 struct Label {
+    // Never more is laid out or drawn, whatever the text holds: a damaged save or a hostile record
+    // must not make one frame take seconds.
+    static constexpr std::size_t kMaxChars = 400;
+
     std::string text;  // UTF-8; '\n' breaks lines
     Color color = Color::rgba(0, 0, 0);
     float size = 40;   // line height in local units

@@ -11,6 +11,7 @@
 #include "engine/Fonts.h"
 #include "engine/ImageIO.h"
 #include "engine/Paint.h"
+#include "engine/Utf8.h"
 
 namespace eng {
 
@@ -30,51 +31,6 @@ std::uint8_t to8(float f) {
     if (!(f > 0)) return 0;  // NaN too
     if (f >= 1) return 255;
     return static_cast<std::uint8_t>(std::lround(f * 255.0f));
-}
-
-// Decodes one code point at s[i], advancing i; malformed input gives U+FFFD and skips one byte.
-char32_t nextCodePoint(const std::string& s, std::size_t& i) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < len; ++k) {
-        unsigned char cc = b(i + k);
-        if ((cc & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    static const char32_t minFor[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < minFor[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += len;
-    return cp;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // Pictographs that always come from the emoji font, even where the main font has a glyph.
@@ -153,8 +109,7 @@ std::vector<TextCache::Run> TextCache::splitRuns(const std::string& line,
                                                  const std::function<bool(char32_t)>& keepMain) {
     std::vector<Run> runs;
     bool afterJoiner = false;
-    for (std::size_t i = 0; i < line.size();) {
-        char32_t cp = nextCodePoint(line, i);
+    for (char32_t cp : Utf8::decode(line)) {
         bool emoji;
         if (!runs.empty() && runs.back().emoji && (joinsPrevious(cp) || afterJoiner))
             emoji = true;
@@ -164,13 +119,14 @@ std::vector<TextCache::Run> TextCache::splitRuns(const std::string& line,
             emoji = alwaysEmoji(cp) || (maybeEmoji(cp) && !(keepMain && keepMain(cp)));
         afterJoiner = emoji && cp == 0x200D;
         if (runs.empty() || runs.back().emoji != emoji) runs.push_back(Run{{}, emoji});
-        appendUtf8(runs.back().text, cp);
+        Utf8::append(runs.back().text, cp);
     }
     return runs;
 }
 
-Image TextCache::compose(const std::string& text, int px, Color color, int outlinePx, Color outlineColor,
+Image TextCache::compose(const std::string& given, int px, Color color, int outlinePx, Color outlineColor,
                          HAlign align) {
+    const std::string text = Utf8::limited(given, Label::kMaxChars);
     if (!ttf_ || text.empty() || px < 1) return Image();
     px = std::min(px, kMaxPx);
     outlinePx = std::clamp(outlinePx, 0, std::max(1, px / 2));
@@ -242,8 +198,9 @@ Image TextCache::compose(const std::string& text, int px, Color color, int outli
     return out;
 }
 
-const TextCache::Entry* TextCache::get(const std::string& text, int px, Color color, int outlinePx,
+const TextCache::Entry* TextCache::get(const std::string& given, int px, Color color, int outlinePx,
                                        Color outlineColor, HAlign align) {
+    const std::string text = Utf8::limited(given, Label::kMaxChars);
     if (!ttf_ || text.empty() || px < 1) return nullptr;
     px = std::min(px, kMaxPx);
     std::string key = text;

@@ -1,15 +1,14 @@
 #include "engine/TextInput.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/Engine.h"
+#include "engine/Utf8.h"
 
 namespace eng {
 
-int TextInput::length(const std::string& s) {
-    int n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
+int TextInput::length(const std::string& s) { return static_cast<int>(Utf8::length(s)); }
 
 void TextInput::created() {
     if (!object().label) object().label.emplace();
@@ -23,28 +22,26 @@ void TextInput::step() { refresh(); }
 
 bool TextInput::focused() const { return Engine::focusedInput() == this; }
 
-void TextInput::insert(const std::string& utf8) {
-    std::size_t i = 0;
-    int have = length(text);
-    while (i < utf8.size() && have < maxChars) {
-        std::size_t j = i + 1;
-        while (j < utf8.size() && (static_cast<unsigned char>(utf8[j]) & 0xC0) == 0x80) ++j;
-        unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        if (lead >= 0x20 && lead != 0x7F) {  // no control characters in a name
-            text.append(utf8, i, j - i);
-            ++have;
-        }
-        i = j;
+void TextInput::insert(const std::string& typed) {
+    // Whatever the platform hands over is made valid first: the text goes to the save and the cloud.
+    std::vector<std::string> have = Utf8::chars(text);
+    for (std::string& c : Utf8::chars(typed)) {
+        if (have.size() >= static_cast<std::size_t>(std::max(maxChars, 0))) break;
+        const unsigned char lead = static_cast<unsigned char>(c[0]);
+        if (lead >= 0x20 && lead != 0x7F) have.push_back(std::move(c));  // no control characters in a name
     }
+    text.clear();
+    for (const std::string& c : have) text += c;
     composing.clear();
     refresh();
 }
 
 void TextInput::erase() {
     if (text.empty()) return;
-    std::size_t i = text.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
-    text.erase(i);
+    std::vector<std::string> have = Utf8::chars(text);
+    have.pop_back();
+    text.clear();
+    for (const std::string& c : have) text += c;
     refresh();
 }
 

@@ -6,8 +6,10 @@
 #include "ads/BASE.h"
 #include "engine/Engine.h"
 #include "engine/Fields.h"
+#include "engine/Label.h"
 #include "engine/Object.h"
 #include "engine/TextInput.h"
+#include "engine/Utf8.h"
 #include "screens/Menu_mgr.h"
 #include "state/Main.h"
 
@@ -21,17 +23,8 @@ const eng::Color kBlack{0, 0, 0, 1};
 
 std::string str(const Main::Text& t) { return t.value_or(""); }
 
-// Code points as UTF-8 pieces.
-std::vector<std::string> chars(const std::string& s) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t j = i + 1;
-        while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) ++j;
-        out.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
+// Code points as UTF-8 pieces; no label shows more than its limit, so no more are broken into lines.
+std::vector<std::string> chars(const std::string& s) { return eng::Utf8::chars(eng::Utf8::limited(s, eng::Label::kMaxChars)); }
 
 float charEm(const std::string& c) {
     unsigned char lead = static_cast<unsigned char>(c[0]);

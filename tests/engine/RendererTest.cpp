@@ -517,7 +517,7 @@ TEST(TextRuns, SplitBetweenTheTwoFonts) {
         {"skin tone", "👍🏽", {{"👍🏽", true}}},
         {"flag", "🇯🇵", {{"🇯🇵", true}}},
         {"symbol the main font has", "★♥", {{"★", false}, {"♥", true}}},
-        {"broken UTF-8", "a\xff\xe3\x81", {{"a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", false}}},
+        {"broken UTF-8: one U+FFFD per malformed sequence", "a\xff\xe3\x81", {{"a\xef\xbf\xbd\xef\xbf\xbd", false}}},
         {"empty", "", {}},
     };
     for (const auto& c : cases) {
