@@ -158,6 +158,10 @@ std::vector<unsigned char> pbkdf2(const std::string& password, const std::vector
     return out;
 }
 
+// Whatever a library throws inside a guarded call (a JSON writer, the allocator) reaches the game as
+// a failed call it already handles, never as an exception it does not expect.
+CloudError asCloudError(const std::exception& e) { return CloudError(CloudError::Storage, std::string("service: ") + e.what()); }
+
 json parseObject(const std::string& text) {
     json j = json::parse(text, nullptr, false);
     return j.is_object() ? j : json::object();
@@ -259,8 +263,9 @@ struct EmbeddedCloud::Impl {
 
     std::vector<unsigned char> newSalt() {
         std::vector<unsigned char> salt(kSaltBytes);
+        // A predictable salt would weaken every hash made with it: no account is made without a good one.
         if (RAND_bytes(salt.data(), kSaltBytes) != 1)
-            for (auto& b : salt) b = static_cast<unsigned char>(rng());
+            throw CloudError(CloudError::Storage, "no secure random bytes for a password salt");
         return salt;
     }
 
@@ -434,6 +439,8 @@ void EmbeddedCloud::signUp(const CloudUserPtr& user, Done done) {
         tx.commit();
     } catch (const CloudError& e) {
         err = e;
+    } catch (const std::exception& e) {
+        err = asCloudError(e);
     }
     if (err) {
         deliver([done, e = *err] { if (done) done(e); });
@@ -476,6 +483,8 @@ void EmbeddedCloud::logIn(const std::string& userName, const std::string& passwo
         if (!found) throw CloudError(CloudError::LoginFailed, "wrong user name or password");
     } catch (const CloudError& e) {
         err = e;
+    } catch (const std::exception& e) {
+        err = asCloudError(e);
     }
     if (err) {
         deliver([done, e = *err] { if (done) done(e); });
@@ -512,6 +521,8 @@ void EmbeddedCloud::save(const CloudRecordPtr& record, Done done) {
         Transaction tx(m.db);
         updated = m.stamp();
         if (id.empty()) {
+            // A record nobody owns would be writable by everyone: the service keeps only signed-in players' records.
+            if (uid.empty()) throw CloudError(CloudError::NoAccess, "sign in before saving a record");
             id = m.newId();
             created = updated;
             CloudAcl acl;
@@ -519,7 +530,6 @@ void EmbeddedCloud::save(const CloudRecordPtr& record, Done done) {
                 acl = *record->acl();
             } else {
                 acl = CloudAcl::defaults();
-                if (uid.empty()) acl.setPublicWrite(true);  // nobody owns it
             }
             Stmt s(m.db, "INSERT INTO records(id,cls,created,updated,owner,acl,data) VALUES(?,?,?,?,?,?,?)");
             s.bind(id).bind(record->className()).bind(created).bind(updated);
@@ -547,6 +557,8 @@ void EmbeddedCloud::save(const CloudRecordPtr& record, Done done) {
         tx.commit();
     } catch (const CloudError& e) {
         err = e;
+    } catch (const std::exception& e) {
+        err = asCloudError(e);
     }
     if (err) {
         deliver([done, e = *err] { if (done) done(e); });
@@ -569,6 +581,8 @@ void EmbeddedCloud::find(const CloudQuery& query, FindDone done) {
         rows = impl_->find(query);
     } catch (const CloudError& e) {
         err = e;
+    } catch (const std::exception& e) {
+        err = asCloudError(e);
     }
     deliver([done, err, rows = std::move(rows)] {
         if (done) done(err, err ? std::vector<CloudRecordPtr>{} : rows);
@@ -586,6 +600,8 @@ void EmbeddedCloud::count(const CloudQuery& query, CountDone done) {
         n = impl_->count(query);
     } catch (const CloudError& e) {
         err = e;
+    } catch (const std::exception& e) {
+        err = asCloudError(e);
     }
     deliver([done, err, n] {
         if (done) done(err, err ? 0 : n);
@@ -608,6 +624,6 @@ void EmbeddedCloud::adminPut(const std::string& className, const std::string& ob
            "INSERT INTO records(id,cls,created,updated,owner,acl,data) VALUES(?,?,?,?,NULL,?,?) "
            "ON CONFLICT(id) DO UPDATE SET cls = excluded.cls, updated = excluded.updated, acl = excluded.acl, "
            "data = excluded.data");
-    s.bind(objectId).bind(className).bind(when).bind(when).bind(acl.toJson().dump()).bind(fields.dump());
+    s.bind(objectId).bind(className).bind(when).bind(when).bind(acl.toJson().dump()).bind(fields.dump(-1, ' ', false, json::error_handler_t::replace));
     s.run();
 }

@@ -120,10 +120,11 @@ void Flush::gameFinished() {
     } catch (const CloudError&) {
     }
     try {
-        // Before the account has a name there is no record of ours to find: a record keyed by the
-        // empty name would be shared by every device that is not signed in yet.
+        // Before the account is signed in there is no record of ours to find: a record keyed by the
+        // empty name would be shared by every device that is not signed in yet, and the service
+        // refuses records that nobody owns.
         const std::string id = BASE_bkend::user->userName();
-        if (!id.empty()) {
+        if (!id.empty() && !BASE_bkend::user->objectId().empty()) {
             CloudQuery q(kRankClass);
             q.equalTo("01id", id).equalTo("02week", Main::week.value_or(""));
             Cloud::client().find(q, Upload);

@@ -6,6 +6,8 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <sqlite3.h>
 
 #include "CloudClientSuite.h"
@@ -210,6 +212,7 @@ TEST_F(CloudEmbedded, TimesAreUtcMillisecondsAndNeverRepeat) {
 
     // A stuck clock: records still get distinct, increasing times, so date orders are total.
     auto cloud = open([] { return std::int64_t{1714979289010}; });
+    ASSERT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt);
     std::vector<CloudRecordPtr> made;
     for (int i = 0; i < 3; ++i) {
         auto r = CloudRecord::make("rank00");
@@ -218,9 +221,9 @@ TEST_F(CloudEmbedded, TimesAreUtcMillisecondsAndNeverRepeat) {
         made.push_back(r);
     }
     drain();
-    EXPECT_EQ(made[0]->createDate(), "2024-05-06T07:08:09.010Z");
-    EXPECT_EQ(made[1]->createDate(), "2024-05-06T07:08:09.011Z");
-    EXPECT_EQ(made[2]->createDate(), "2024-05-06T07:08:09.012Z");
+    EXPECT_EQ(made[0]->createDate(), "2024-05-06T07:08:09.011Z");  // the sign-up took .010
+    EXPECT_EQ(made[1]->createDate(), "2024-05-06T07:08:09.012Z");
+    EXPECT_EQ(made[2]->createDate(), "2024-05-06T07:08:09.013Z");
     std::set<std::string> ids;
     for (const auto& r : made) ids.insert(r->objectId());
     EXPECT_EQ(ids.size(), 3u);
@@ -293,4 +296,110 @@ TEST_F(CloudEmbedded, PasswordSettingComesFromTheEnvironment) {
     ::unsetenv("MOFU_CLOUD_PASSWORD");
     Cloud::reset();
     EXPECT_EQ(Cloud::settings().password, builtIn);
+}
+
+TEST_F(CloudEmbedded, TextThatIsNotUtf8IsStoredMadeValidNotThrown) {
+    auto cloud = open();
+    ASSERT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt);
+    auto r = CloudRecord::make("rank00");
+    r->set("03name", std::string("a\x80\xff" "b"));
+    std::optional<CloudError> got{CloudError(-1, "no answer")};
+    cloud->save(r, [&](const std::optional<CloudError>& e) { got = e; });
+    drain();
+    ASSERT_EQ(got, std::nullopt);
+    auto rows = findAll(*cloud, CloudQuery("rank00"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->get("03name").asString(), "a\xef\xbf\xbd\xef\xbf\xbd" "b");
+    EXPECT_NO_THROW(cloud->adminPut("version", "v1", nlohmann::json::parse(R"({"name":"ok"})")));
+}
+
+TEST_F(CloudEmbedded, ARecordSavedWhileSignedOutIsRefused) {
+    auto cloud = open();
+    auto r = CloudRecord::make("rank00");
+    r->set("03name", "nobody's");
+    std::optional<CloudError> got;
+    cloud->save(r, [&](const std::optional<CloudError>& e) { got = e; });
+    drain();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->code(), CloudError::NoAccess);
+    EXPECT_EQ(r->objectId(), "");
+    ASSERT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt);
+    EXPECT_TRUE(findAll(*cloud, CloudQuery("rank00")).empty()) << "nothing was stored";
+}
+
+// A log-in compares the whole hash: a wrong password whose hash shares its first bytes, or its last,
+// with the right one is still wrong.
+TEST_F(CloudEmbedded, ALogInChecksEveryByteOfTheHash) {
+    EmbeddedCloud::Options o;
+    o.path = file_;
+    o.hashIterations = 1;  // cheap hashes, so near misses can be searched for
+    {
+        EmbeddedCloud cloud(o);
+        ASSERT_EQ(signUp(cloud, "device-a", "right"), std::nullopt);
+    }
+    std::vector<unsigned char> salt, hash;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT salt, hash FROM users", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        auto blob = [&](int c) {
+            auto p = static_cast<const unsigned char*>(sqlite3_column_blob(st, c));
+            return std::vector<unsigned char>(p, p + sqlite3_column_bytes(st, c));
+        };
+        salt = blob(0);
+        hash = blob(1);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    ASSERT_EQ(hash.size(), 32u);
+    auto hashOf = [&](const std::string& pw) {
+        std::vector<unsigned char> out(32);
+        PKCS5_PBKDF2_HMAC(pw.data(), static_cast<int>(pw.size()), salt.data(), static_cast<int>(salt.size()), 1,
+                          EVP_sha256(), 32, out.data());
+        return out;
+    };
+    // Wrong passwords agreeing with the right hash on its first two bytes, and on its last byte.
+    std::string firstTwo, last;
+    for (int i = 0; i < 2000000 && (firstTwo.empty() || last.empty()); ++i) {
+        const std::string pw = "wrong-" + std::to_string(i);
+        const auto h = hashOf(pw);
+        if (firstTwo.empty() && h[0] == hash[0] && h[1] == hash[1]) firstTwo = pw;
+        if (last.empty() && h[31] == hash[31]) last = pw;
+    }
+    ASSERT_FALSE(firstTwo.empty());
+    ASSERT_FALSE(last.empty());
+    EmbeddedCloud cloud(o);
+    EXPECT_EQ(logIn(cloud, "device-a", "right"), std::nullopt);
+    for (const std::string& pw : {firstTwo, last}) {
+        SCOPED_TRACE(pw);
+        cloud.logOut();
+        auto e = logIn(cloud, "device-a", pw);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->code(), CloudError::LoginFailed);
+        EXPECT_EQ(cloud.currentUser(), nullptr);
+    }
+}
+
+namespace {
+// A random source that has run dry, as OpenSSL's does when the system gives it no entropy.
+int noBytes(unsigned char*, int) { return 0; }
+int noStatus() { return 0; }
+}  // namespace
+
+TEST_F(CloudEmbedded, NoAccountIsMadeWithoutASecureSalt) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const RAND_METHOD* before = RAND_get_rand_method();
+    static const RAND_METHOD dry = {nullptr, noBytes, nullptr, nullptr, noBytes, noStatus};
+    auto cloud = open();
+    ASSERT_EQ(RAND_set_rand_method(&dry), 1);
+    auto e = signUp(*cloud, "device-a", "pw");
+    RAND_set_rand_method(before);
+#pragma GCC diagnostic pop
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->code(), CloudError::Storage);
+    EXPECT_EQ(logIn(*cloud, "device-a", "pw")->code(), CloudError::LoginFailed) << "no account was stored";
+    EXPECT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt) << "with randomness back, the sign-up works";
 }
