@@ -13,6 +13,7 @@
 #include "engine/Device.h"
 #include "engine/Process.h"
 #include "engine/SqliteFile.h"
+#include "engine/Utf8.h"
 
 namespace eng {
 
@@ -205,11 +206,11 @@ void Store::close() {
 
 bool Store::isOpen() { return gOpen; }
 
-int Store::getInt(const std::string& key) {
-    State& s = need("getInt");
+std::optional<int> Store::findInt(const std::string& key) {
+    State& s = need("findInt");
     sqlite3_stmt* q = s.st.get;
     sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    int out = 0;
+    std::optional<int> out;
     const int rc = sqlite3_step(q);
     if (rc == SQLITE_ROW && sqlite3_column_type(q, 0) == SQLITE_INTEGER) {
         const sqlite3_int64 v = sqlite3_column_int64(q, 0);
@@ -223,6 +224,11 @@ int Store::getInt(const std::string& key) {
     return out;
 }
 
+int Store::getInt(const std::string& key) {
+    need("getInt");
+    return findInt(key).value_or(0);
+}
+
 std::string Store::getString(const std::string& key) {
     State& s = need("getString");
     sqlite3_stmt* q = s.st.get;
@@ -231,7 +237,8 @@ std::string Store::getString(const std::string& key) {
     const int rc = sqlite3_step(q);
     if (rc == SQLITE_ROW && sqlite3_column_type(q, 0) == SQLITE_TEXT) {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-        out.assign(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(q, 0)));
+        if (t) out = Utf8::limited(std::string_view(t, static_cast<std::size_t>(sqlite3_column_bytes(q, 0))),
+                                   kMaxStringChars);
     } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         reportStep("reading", key);
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -23,7 +25,12 @@ public:
 
     // Every call below throws std::logic_error before open(): that is a programming mistake.
     static int getInt(const std::string& key);             // 0 when missing or not an integer
-    static std::string getString(const std::string& key);  // "" when missing or not a string
+    // The stored integer; nothing when the key is missing, holds another type or a number no int holds.
+    static std::optional<int> findInt(const std::string& key);
+    // "" when missing or not a string. Always valid UTF-8 (malformed bytes read as U+FFFD) and at most
+    // kMaxStringChars characters: the game never writes more, and a damaged save must not make every
+    // reader of the value pay for a megabyte of text.
+    static std::string getString(const std::string& key);
     static void setInt(const std::string& key, int value);   // a key has the type it was last set with
     static void setString(const std::string& key, const std::string& value);
     static bool hasKey(const std::string& key);
@@ -34,6 +41,7 @@ public:
     static std::string recoveryNote();  // set when open() could not use the file it found
 
     static constexpr const char* kFileName = "save.db";
+    static constexpr std::size_t kMaxStringChars = 4096;
 };
 
 }  // namespace eng

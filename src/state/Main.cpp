@@ -1,5 +1,7 @@
 #include "state/Main.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "ads/BASE.h"
@@ -9,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Fields.h"
 #include "engine/Store.h"
+#include "engine/Utf8.h"
 #include "screens/Menu_mgr.h"
 #include "screens/dialog.h"
 #include "state/Calendar.h"
@@ -152,14 +155,20 @@ MOFU_FIELD(Main, n);
 
 namespace {
 
-// A tutorial step as the game can continue from it. The versus tutorial (5..7) is never resumed
-// mid-way: a flush can catch one of its steps when the step to 4 was still waiting to be written, and
-// a restart goes back to 4 like any other. Anything between the tutorial and "complete" resumes at 4
-// too, and a negative value counts as a player who never finished the first step.
-int tutorialStep(int stored) {
-    if (stored < 0) return 0;
-    if (stored > 4 && stored < 100) return 4;
-    return stored;
+// A tutorial step as the game can continue from it. Only a stored step of exactly 0 is a player who
+// never finished the first step (whose save is then erased); missing counts as 0 too, as the first
+// flush writes the step with everything else. A step that cannot be read (another type, a number no
+// int holds) or is negative must not erase a save: it resumes at step 1, and the menu's tutorial
+// check moves it on by the tiers owned. The versus tutorial (5..7) is never resumed mid-way: a flush
+// can catch one of its steps when the step to 4 was still waiting to be written, and a restart goes
+// back to 4 like any other. Anything between the tutorial and "complete" resumes at 4 too, and
+// anything beyond "complete" is complete.
+int tutorialStep() {
+    if (!Store::hasKey("tutnum")) return 0;
+    const std::optional<int> stored = Store::findInt("tutnum");
+    if (!stored || *stored < 0) return 1;
+    if (*stored > 4 && *stored < 100) return 4;
+    return std::min(*stored, 108);
 }
 
 }  // namespace
@@ -256,11 +265,18 @@ void Main::Init() {
 
 void Main::loadFrame() {
     load = false;
+    // A player is new when the first-start day was never written; a day that cannot be read (damaged)
+    // is set to today and every other key is kept.
+    const bool known = Store::hasKey("begin");
     begin = Store::getString("begin");
-    if (begin->empty()) {
+    if (!known) {
         Init();
     } else {
-        tutnum = tutorialStep(Store::getInt("tutnum"));
+        if (begin->empty()) {
+            begin = eng::Clock::now().format(Calendar::kDay);
+            Store::setString("begin", *begin);
+        }
+        tutnum = tutorialStep();
         if (debug) {
             tutnum = debug_tutnum;
             Store::setInt("tutnum", tutnum);
@@ -270,7 +286,8 @@ void Main::loadFrame() {
             Store::eraseAll();
             Init();
         }
-        myname = Store::getString("myname");
+        // No longer than a typed name can be.
+        myname = eng::Utf8::limited(Store::getString("myname"), kNameChars);
         if (myname->empty()) {
             myname = kDefaultName;
             name_s = true;

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <cstddef>
 #include <string>
 
 #include "engine/Component.h"
@@ -85,4 +86,5 @@ public:
     static void registerHub();
 
     static constexpr const char* kDefaultName = "新規の猫使い";
+    static constexpr std::size_t kNameChars = 16;  // the name input takes no more
 };

@@ -219,8 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return Main::log; }, 1},
         CorruptCase{"tutorial step between the tutorial and complete resumes at step 4", "tutnum", 50,
                     [] { return Main::tutnum; }, 4},
-        CorruptCase{"negative tutorial step is a player who never finished step 0", "tutnum", -3,
-                    [] { return Main::game_col; }, 0}),
+        CorruptCase{"negative tutorial step keeps the save", "tutnum", -3, [] { return Main::game_col; }, 12},
+        CorruptCase{"negative tutorial step resumes at step 1", "tutnum", -3, [] { return Main::tutnum; }, 1},
+        CorruptCase{"a step beyond complete is complete", "tutnum", 5000, [] { return Main::tutnum; }, 108}),
     [](const ::testing::TestParamInfo<CorruptCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(StateLoad, TextWhereANumberBelongsReadsAsMissing) {
