@@ -44,6 +44,7 @@ void Clock::advance(double seconds) {
     // Whole seconds and the fraction go separately so long jumps keep frame precision.
     const double whole = std::trunc(seconds);
     if (std::fabs(whole) > 1e15) return;  // beyond any calendar we can show
+    // seconds_ stays within the calendar (below), so this sum cannot overflow.
     long long units = units_ + std::llround((seconds - whole) * static_cast<double>(kUnitsPerSecond));
     long long secs = seconds_ + static_cast<long long>(whole);
     if (units < 0) {
@@ -52,6 +53,14 @@ void Clock::advance(double seconds) {
     } else if (units >= kUnitsPerSecond) {
         units -= kUnitsPerSecond;
         ++secs;
+    }
+    // The calendar ends with the year 9999: a clock pushed past it (or before 1970) stops there.
+    if (secs < 0) {
+        secs = 0;
+        units = 0;
+    } else if (secs > kLastSerial) {
+        secs = kLastSerial;
+        units = 0;
     }
     seconds_ = secs;
     units_ = units;

@@ -20,6 +20,7 @@ public:
     // Sub-second units: a frame is exactly 10000 of them, so 60 ticks are exactly one second.
     static constexpr long long kUnitsPerSecond = 600000;
     static constexpr long long kUnitsPerFrame = kUnitsPerSecond / 60;
+    static constexpr long long kLastSerial = 253402300799;  // 9999/12/31 23:59:59
 
 private:
     static long long realSerial();

@@ -133,9 +133,10 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
     }
 
     if (!opts.dump.empty()) {
+        const std::string text = Script::dumpText();
         std::ofstream f(opts.dump);
         if (f)
-            f << Script::dumpState().dump(1) << "\n";
+            f << text << "\n";
         else {
             std::fprintf(stderr, "mofu: cannot write %s\n", opts.dump.c_str());
             status = status ? status : 2;

@@ -1,5 +1,7 @@
 #include "engine/Script.h"
 
+#include <climits>
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -176,6 +178,8 @@ bool Script::compare(const json& seen, const std::string& op, const json& want) 
     throw ScriptError("cannot order " + seen.dump() + " and " + want.dump());
 }
 
+std::string Script::dumpText() { return dumpState().dump(1, ' ', false, json::error_handler_t::replace); }
+
 json Script::dumpState() {
     json objs = json::array();
     for (Object* o : Engine::objects()) {
@@ -266,11 +270,13 @@ void Script::exec(const std::vector<std::string>& tok, const std::string& rest) 
         const std::string& p = tok[1];
         if (p.rfind("store:", 0) == 0) {
             std::string key = unquote(p.substr(6));
-            if (v.is_string())
+            if (v.is_string()) {
                 Store::setString(key, v.get<std::string>());
-            else if (v.is_number_integer())
-                Store::setInt(key, v.get<int>());
-            else
+            } else if (v.is_number_integer()) {
+                const long long n = v.get<long long>();
+                if (n < INT_MIN || n > INT_MAX) throw ScriptError("a store integer is 32 bits: " + tok[2] + " is out of range");
+                Store::setInt(key, static_cast<int>(n));
+            } else
                 throw ScriptError("a store value is an integer or a string");
             Store::commitFrame();
         } else if (p.find(':') != std::string::npos) {
@@ -301,9 +307,10 @@ void Script::exec(const std::vector<std::string>& tok, const std::string& rest) 
         }
     } else if (cmd == "dump") {
         need(2, "dump FILE");
+        const std::string text = dumpText();
         std::ofstream f(unquote(tok[1]));
         if (!f) throw ScriptError("cannot write " + tok[1]);
-        f << dumpState().dump(1) << "\n";
+        f << text << "\n";
     } else if (cmd == "shot") {
         need(2, "shot FILE");
         if (!hooks_.screenshot || !hooks_.screenshot(unquote(tok[1]))) throw ScriptError("screenshot failed");

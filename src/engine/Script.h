@@ -34,6 +34,9 @@ public:
     static nlohmann::json parseValue(const std::string& token);
     static bool compare(const nlohmann::json& seen, const std::string& op, const nlohmann::json& want);
     static nlohmann::json dumpState();
+    // dumpState() as the text `dump` and --dump write. Never throws on what a field holds: bytes
+    // that are not UTF-8 come out as U+FFFD.
+    static std::string dumpText();
     static std::vector<std::string> tokenize(const std::string& line);
 
 private:

@@ -136,11 +136,62 @@ TEST_F(ScriptTest, TypeGoesIntoTheFocusedInput) {
         << script.error();
 }
 
+TEST_F(ScriptTest, TypedTextIsMadeValidAndKeptToItsLength) {
+    ASSERT_TRUE(play("frames 1\n")) << script.error();
+    ASSERT_NE(Engine::find("name input"), nullptr);
+    eng::TextInput& in = *Engine::find("name input")->get<eng::TextInput>();
+    in.insert("a\x80\xff" "b");
+    EXPECT_EQ(in.text, "a\xef\xbf\xbd\xef\xbf\xbd" "b") << "bytes that are not UTF-8 become U+FFFD";
+    in.text.clear();
+    in.insert(std::string("ね\x01こ") + std::string(40, 'x'));
+    EXPECT_EQ(in.text, "ねこ" + std::string(14, 'x')) << "no control characters, 16 characters at most";
+    in.erase();
+    in.erase();
+    EXPECT_EQ(in.text, "ねこ" + std::string(12, 'x'));
+}
+
 TEST_F(ScriptTest, ClockCommandsMoveTheScriptedClock) {
     ASSERT_TRUE(play("clock \"2026/12/21 23:59:30\"\nframes 60\nclock +28\n")) << script.error();
     EXPECT_EQ(eng::Clock::now().format("yyyy/MM/dd HH:mm:ss"), "2026/12/21 23:59:59");
     ASSERT_TRUE(play("clock +1\n")) << script.error();
     EXPECT_EQ(eng::Clock::now().format("yyyy/MM/dd"), "2026/12/22");
+}
+
+TEST_F(ScriptTest, ClockJumpsStopAtTheEndOfTheCalendar) {
+    // Each jump is the largest the command takes; enough of them once ran the seconds past 2^63.
+    for (int i = 0; i < 10000; ++i) ASSERT_TRUE(play("clock +999999999999999\n")) << script.error();
+    EXPECT_EQ(eng::Clock::now().format("yyyy/MM/dd HH:mm:ss"), "9999/12/31 23:59:59");
+    ASSERT_TRUE(play("frames 2\n")) << script.error();
+    EXPECT_EQ(eng::Clock::now().format("yyyy/MM/dd"), "9999/12/31");
+}
+
+TEST_F(ScriptTest, StoreNumbersAre32BitsOrRefused) {
+    for (const char* n : {"4294967297", "2147483648", "-2147483649", "9223372036854775807"}) {
+        SCOPED_TRACE(n);
+        EXPECT_FALSE(play(std::string("set store:k ") + n + "\n"));
+        EXPECT_NE(script.error().find("out of range"), std::string::npos) << script.error();
+        EXPECT_FALSE(eng::Store::hasKey("k")) << "nothing stored, not a wrapped number";
+    }
+    ASSERT_TRUE(play("set store:k 2147483647\nset store:j -2147483648\n")) << script.error();
+    EXPECT_EQ(eng::Store::getInt("k"), 2147483647);
+    EXPECT_EQ(eng::Store::getInt("j"), -2147483648);
+}
+
+TEST_F(ScriptTest, DumpWritesAnyTextTheGameHolds) {
+    ASSERT_TRUE(play("frames 1\n")) << script.error();
+    ASSERT_NE(Engine::find("caption"), nullptr);
+    Engine::find("caption")->label->text = "a\x80\xff";  // not UTF-8
+    const std::string out = dir + "/bytes.json";
+    ASSERT_TRUE(play("dump " + out + "\n")) << script.error();
+    std::ifstream f(out);
+    auto j = nlohmann::json::parse(f);
+    bool seen = false;
+    for (auto& o : j["objects"])
+        if (o["name"] == "caption") {
+            seen = true;
+            EXPECT_EQ(o["text"], "a\xef\xbf\xbd\xef\xbf\xbd");
+        }
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(ScriptTest, UntilRunsFramesUntilItHoldsOrFails) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Process.h"
 #include "engine/Utf8.h"
 #include "state/SafeRead.h"
 #include "support/StateFixture.h"
@@ -75,12 +76,16 @@ protected:
 
     // Starts the game on the save as it is and plays past its first flush; returns the save after.
     Rows start() {
-        eng::Engine::reset();
-        eng::FrameQueue::clear();
-        eng::Fields::resetAll();
+        // A new process on the same folder, as the player starting the game again.
+        eng::Process::fresh();
+        eng::Device::logToStderr = false;
         eng::Random::seed(1);
         setClock("2026/12/22 10:00:00");
-        Main::registerHub();
+        Store::open(dir);
+        EmbeddedCloud::Options o;
+        o.path = dir + "/cloud.db";
+        o.hashIterations = 1000;
+        Cloud::install(std::make_unique<EmbeddedCloud>(o));
         makeHub();
         frames(102);
         Store::commitFrame();
