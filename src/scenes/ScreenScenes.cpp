@@ -118,8 +118,8 @@ void opponentPanel() {
         e->touch.emplace();
         if (r == 0) {
             // The tray under the team row; the ribbon with the hint is the button.
-            done(SceneKit::picture("vs0_tray", e, {0, -70, 0}, "vs/tray", {1360, 400}, 30));
-            Object* rib = SceneKit::picture("vs0_hint", e, {0, VS_Stage::kHintY - VS_Stage::kLow, 0}, "vs/ribbon",
+            done(SceneKit::picture("team_tray", e, {0, -70, 0}, "vs/tray", {1360, 400}, 30));
+            Object* rib = SceneKit::picture("team_hint", e, {0, VS_Stage::kHintY - VS_Stage::kLow, 0}, "vs/ribbon",
                                             {1040, 112}, 32);
             done(rib);
             done(SceneKit::text("vsinfo", rib, {0, 0, 0}, "", 50, kInk, 34, 3));
@@ -135,8 +135,8 @@ void opponentPanel() {
             e->touch->size = {400, 300};
             vs->face = e;
             done(SceneKit::text("vsplayer" + k, e, {0, 82, 0}, "", 40, kInk, 33, 3));
-            done(SceneKit::text("vs" + k + "_win", e, {-86, -10, 0}, "かち", 28, win, 33, 3));
-            done(SceneKit::text("vs" + k + "_lose", e, {86, -10, 0}, "まけ", 28, lose, 33, 3));
+            done(SceneKit::text("win_cap" + k, e, {-86, -10, 0}, "かち", 28, win, 33, 3));
+            done(SceneKit::text("lose_cap" + k, e, {86, -10, 0}, "まけ", 28, lose, 33, 3));
             done(SceneKit::text("vsp1_" + k, e, {-86, -68, 0}, "", 52, win, 33, 4));
             done(SceneKit::text("vsp2_" + k, e, {86, -68, 0}, "", 52, lose, 33, 4));
         } else {

@@ -227,12 +227,12 @@ TEST_F(OpponentPanel, TrayRibbonTakesItsTouchWithTheTeamRowInPlace) {
         Engine::frame();
     };
     Object* tray = at("vs0");
-    const float ribbonY = at("vs0_hint")->worldPos().y;
+    const float ribbonY = at("team_hint")->worldPos().y;
     touch(tray);
     EXPECT_EQ(Menu_mgr::vs, -1);
     run(30);
     EXPECT_EQ(tray->pos.y, 970);
-    EXPECT_NEAR(at("vs0_hint")->worldPos().y, ribbonY, 1e-3);
+    EXPECT_NEAR(at("team_hint")->worldPos().y, ribbonY, 1e-3);
     // Touched again half-way through the picking: the choice starts over.
     Main::user_card[1] = 3;
     Menu_mgr::select = 1;
