@@ -1,6 +1,9 @@
 #include "ads/AdTest_adalt.h"
 
+#include "ads/AdTestArt.h"
 #include "ads/AdTestUnit.h"
+
+AdTest_adalt::AdTest_adalt() { AdTestArt::registerAll(); }
 
 AdUnitPtr AdTest_adalt::interstitial(const std::string& apiKey, const std::string& spotId) {
     std::string id = apiKey + "/" + spotId;

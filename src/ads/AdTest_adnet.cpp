@@ -1,5 +1,6 @@
 #include "ads/AdTest_adnet.h"
 
+#include "ads/AdTestArt.h"
 #include "ads/AdTestUnit.h"
 #include "engine/FrameQueue.h"
 
@@ -7,6 +8,8 @@ void AdTest_adnet::initialize(std::function<void()> done) {
     initialized_ = true;
     if (done) eng::FrameQueue::post(std::move(done));  // a client reports its start-up like any event
 }
+
+AdTest_adnet::AdTest_adnet() { AdTestArt::registerAll(); }
 
 AdUnitPtr AdTest_adnet::create(Format format, const std::string& unitId) {
     using K = AdTestUnit::Kind;
