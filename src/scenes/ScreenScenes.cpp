@@ -152,10 +152,11 @@ void opponentPanel() {
     }
 }
 
-// The name and the two points panels along the bottom. The points panels hang from two holders set
-// apart, so that each rests on screen in its own mode and out of view in the other.
-void playerPanels(float h) {
-    Object* bottom = Engine::make("A_bottom", nullptr, {0, -h / 2 + 62 - Player::kY, 0});
+// The name and the two points panels along the bottom, just above the mode button: the strip below it
+// belongs to the advert banner. The points panels hang from two holders set apart, so that each rests
+// on screen in its own mode and out of view in the other.
+void playerPanels() {
+    Object* bottom = Engine::make("A_player", nullptr, {0, -600 - Player::kY, 0});
     done(bottom);
     Object* left = Engine::make("A_points1", bottom, {-554, 0, 0});
     done(left);
@@ -246,7 +247,7 @@ void ScreenScenes::buildMenu() {
     auto* mm = mgr->add<Menu_mgr>();
     (void)mm;
     done(SceneKit::text("uclass", mgr, {0, h / 2 - 110, 0}, "", 52, kPink, 45, 4));
-    playerPanels(h);
+    playerPanels();
 
     // Settings buttons hang from the top edge.
     Object* top = Engine::make("A_top", nullptr, {0, h / 2, 0});
