@@ -52,7 +52,8 @@ Object* AdTestView::makeBanner(const std::shared_ptr<AdTestUnit>& unit) {
     const int c = AdTest::nextCreative();
     const Copy& k = kCopy[c];
     const std::string n = std::to_string(c);
-    // The network's standard 320 x 50 banner on a phone 411 wide in the same units.
+    // The network's standard 320 x 50 banner, sized so that it leaves the centres of the menu's bottom
+    // panels and the board's exit button uncovered.
     Object* o = SceneKit::picture("ad_banner", nullptr, {0, 0, kZ}, "ad/banner" + n, {kBannerW, kBannerH}, kBannerOrder);
     o->keepOnLoad = true;
     o->touch.emplace();
@@ -61,14 +62,14 @@ Object* AdTestView::makeBanner(const std::shared_ptr<AdTestUnit>& unit) {
     v->role_ = Role::Banner;
     v->unit_ = unit;
     v->creative_ = c;
-    Object* t = SceneKit::text("adv_banner_title", o, {-282, 24, 0}, k.title, 40, k.ink, kBannerOrder + 1, 4, kWhite);
+    Object* t = SceneKit::text("adv_banner_title", o, {-228, 20, 0}, k.title, 36, k.ink, kBannerOrder + 1, 4, kWhite);
     t->label->align = eng::HAlign::Left;
-    Object* s = SceneKit::text("adv_banner_text", o, {-282, -28, 0}, k.banner, 28, k.ink, kBannerOrder + 1, 3, kWhite);
+    Object* s = SceneKit::text("adv_banner_text", o, {-228, -24, 0}, k.banner, 25, k.ink, kBannerOrder + 1, 3, kWhite);
     s->label->align = eng::HAlign::Left;
-    Object* b = SceneKit::picture("adv_banner_cta", o, {316, -4, 0}, "ad/cta_small" + n, {190, 70}, kBannerOrder + 1);
-    done(SceneKit::text("adv_banner_cta_cap", b, {0, 4, 0}, "インストール", 28, kWhite, kBannerOrder + 2, 3,
+    Object* b = SceneKit::picture("adv_banner_cta", o, {250, -2, 0}, "ad/cta_small" + n, {170, 60}, kBannerOrder + 1);
+    done(SceneKit::text("adv_banner_cta_cap", b, {0, 3, 0}, "インストール", 21, kWhite, kBannerOrder + 2, 3,
                         k.accent));
-    done(SceneKit::text("adv_banner_tag", o, {396, 50, 0}, "広告", 20, Color::rgba(120, 100, 60), kBannerOrder + 2));
+    done(SceneKit::text("adv_banner_tag", o, {322, 40, 0}, "広告", 18, Color::rgba(120, 100, 60), kBannerOrder + 2));
     for (Object* x : {t, s, b}) done(x);
     v->layout();
     done(o);

@@ -24,7 +24,7 @@ public:
     static constexpr int kBannerOrder = 2000;
     static constexpr int kFullOrder = 2100;
     static constexpr float kZ = -1000;
-    static constexpr float kBannerW = 840, kBannerH = 130;
+    static constexpr float kBannerW = 680, kBannerH = 106;
 
     ~AdTestView() override;
     void step() override;
