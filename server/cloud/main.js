@@ -58,6 +58,36 @@ Parse.Cloud.beforeSave('rank00', (req) => {
   checkRank(obj);
 });
 
+// The ranking's rows start at the player's place, a skip of up to the whole week. The database
+// would walk every skipped record; instead the place's score and time are found in the index, and
+// the query asks for the records from that score on, skipping only the few equal scores before it.
+// Only the game's own form of the query is changed, and the answer is the same. The place sought
+// is the record just before the first row, so the skip left is at least 1 (the service reads a skip
+// of 0 from a trigger as "keep the client's").
+const SEEK_FROM = 200;
+const SCORE_COLUMN = { '-f11col': 'f11col', '-f12ver': 'f12ver' };
+
+Parse.Cloud.beforeFind('rank00', async (req) => {
+  if (req.count || req.master) return;
+  const q = req.query.toJSON();
+  const where = q.where || {};
+  const order = (q.order || '').split(',');
+  const column = SCORE_COLUMN[order[0]];
+  if (!column || order.length !== 2 || order[1] !== 'createdAt' || !(q.skip >= SEEK_FROM)) return;
+  if (Object.keys(where).length !== 1 || typeof where.f02week !== 'string') return;
+  const rows = await db().any(
+    `SELECT "${column}" AS score FROM "rank00" WHERE "f02week" = $1 AND ("_rperm" IS NULL OR "_rperm" && ARRAY['*'])
+     ORDER BY "${column}" DESC, "createdAt" OFFSET $2 LIMIT 1`, [where.f02week, q.skip - 1]);
+  if (rows.length === 0 || rows[0].score === null) return;
+  const score = rows[0].score;
+  const above = await db().one(
+    `SELECT count(*)::int AS n FROM "rank00" WHERE "f02week" = $1 AND ("${column}" > $2 OR "${column}" IS NULL)
+     AND ("_rperm" IS NULL OR "_rperm" && ARRAY['*'])`, [where.f02week, score]);
+  req.query.lessThanOrEqualTo(column, score);
+  req.query.skip(q.skip - above.n);
+  return req.query;
+});
+
 // User records: everyone reads (the protected fields keep all but the search's to the owner), only
 // the account itself writes, whatever rights the client sends. A new account's id does not exist
 // yet: the service then gives the account its own read and write access beside these.

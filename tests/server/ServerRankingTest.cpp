@@ -1,0 +1,43 @@
+// The server finds a deep place of the ranking by seeking in its index rather than walking the
+// skipped records: the rows must be exactly those of the plain query (which the master key gets).
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "TestServer.h"
+
+using nlohmann::json;
+
+TEST(ServerRanking, DeepRowsAreTheSameAsThePlainQuerys) {
+    MOFU_NEED_SERVER();
+    TestServer::wipe();
+    // 320 records of one week with many equal scores, and a few of another week around them.
+    json players = json::array();
+    for (int i = 0; i < 320; ++i)
+        players.push_back({{"name", "p" + std::to_string(i)}, {"team", {1, 2, 3, 4, 5}}, {"points1", (i * 7) % 41},
+                           {"points2", i % 3}});
+    for (const char* week : {"2024/05/06", "2024/04/29"}) {
+        json call = {{"players", week == std::string("2024/05/06") ? players : json::array({players[0], players[1]})},
+                     {"week", week}};
+        auto r = TestServer::rest("POST", "/functions/adminSeed", "master", &call);
+        ASSERT_EQ(r.status, 200) << r.text;
+    }
+    auto signedIn = TestServer::signUp("d00d0000-0000-4000-8000-00000000d00d").second;
+    for (const char* order : {"-f11col,createdAt", "-f12ver,createdAt"}) {
+        for (int skip : {0, 199, 200, 201, 257, 317, 318, 319, 320, 400}) {
+            SCOPED_TRACE(std::string(order) + " skip " + std::to_string(skip));
+            std::string q = "/classes/rank00?where=%7B%22f02week%22%3A%222024%2F05%2F06%22%7D&order=" + std::string(order) +
+                            "&limit=3&skip=" + std::to_string(skip);
+            auto plain = TestServer::rest("GET", q, "master");
+            for (const std::string& who : {signedIn, std::string()}) {
+                auto sought = TestServer::rest("GET", q, who);
+                ASSERT_TRUE(sought.body.contains("results")) << sought.text;
+                std::vector<std::string> a, b;
+                for (const auto& x : plain.body["results"]) a.push_back(x.value("f03name", ""));
+                for (const auto& x : sought.body["results"]) b.push_back(x.value("f03name", ""));
+                EXPECT_EQ(b, a);
+                EXPECT_EQ(a.size(), static_cast<size_t>(std::clamp(320 - skip, 0, 3)));
+            }
+        }
+    }
+}
