@@ -1,12 +1,16 @@
 // The game's cloud backend. Everything comes from the environment that scripts/server-start sets:
 //   MOFU_PORT, MOFU_DATABASE_URI, MOFU_APP_ID, MOFU_CLIENT_KEY, MOFU_MASTER_KEY_FILE, MOFU_LOG_DIR,
 //   MOFU_TEST_CLASSES (1: add the open classes of the client's test suite).
+//   MOFU_SERVER_WORKERS (processes serving requests; default up to 4, one a core).
 // Nothing secret is printed or logged: the master key is only read from its file.
+const cluster = require('cluster');
+const os = require('os');
 const fs = require('fs');
 const path = require('path');
 const { ParseServer } = require('parse-server');
 const { definitions, testDefinitions, userPrivateFields } = require('./schema');
 const { QuietLogger } = require('./quietLogger');
+const { MofuStorageAdapter, NoFilesAdapter } = require('./storage');
 
 function need(name) {
   const v = process.env[name];
@@ -23,8 +27,10 @@ const logDir = need('MOFU_LOG_DIR');
 const withTestClasses = process.env.MOFU_TEST_CLASSES === '1';
 const serverURL = `http://127.0.0.1:${port}/parse`;
 
+const databaseURI = need('MOFU_DATABASE_URI');
 const config = {
-  databaseURI: need('MOFU_DATABASE_URI'),
+  databaseAdapter: new MofuStorageAdapter({ uri: databaseURI, collectionPrefix: '', databaseOptions: {} }),
+  filesAdapter: new NoFilesAdapter(),
   appId: need('MOFU_APP_ID'),
   clientKey: need('MOFU_CLIENT_KEY'),
   masterKey,
@@ -53,7 +59,8 @@ const config = {
   readOnlyMasterKeyIps: ['127.0.0.1', '::1'],
   allowAggregationForReadOnlyMasterKey: false,
   pages: { encodePageParamHeaders: true },
-  fileUpload: { allowedFileUrlDomains: [] },
+  fileUpload: { allowedFileUrlDomains: [], enableForPublic: false, enableForAnonymousUser: false,
+    enableForAuthenticatedUser: false },
   requestComplexity: { includeDepth: 10, includeCount: 100, subqueryDepth: 10, queryDepth: 10,
     graphQLDepth: 20, graphQLFields: 200, batchRequestLimit: 100 },
   installation: { duplicateDeviceTokenActionEnforceAuth: true },
@@ -66,9 +73,48 @@ const config = {
   },
 };
 
-ParseServer.startApp(config)
-  .then(() => console.log(`mofu-server: listening on 127.0.0.1:${port}`))
-  .catch((e) => {
-    console.error(`mofu-server: cannot start: ${e && e.message}`);
-    process.exit(1);
+// One process serves one request at a time between its database waits; several share the port so
+// that many devices at once do not queue behind each other. The first sets the schema up alone,
+// the others start once it listens. A worker that stops takes the server down with it, so a broken
+// server never looks healthy.
+const workers = Math.max(1, Number(process.env.MOFU_SERVER_WORKERS) || Math.min(4, os.cpus().length));
+
+function serve() {
+  ParseServer.startApp(config)
+    .then(() => {
+      if (process.send) process.send('listening');
+      else console.log(`mofu-server: listening on 127.0.0.1:${port}`);
+    })
+    .catch((e) => {
+      console.error(`mofu-server: cannot start: ${(e && (e.message || e.code)) || e}`);
+      process.exit(1);
+    });
+}
+
+if (workers > 1 && cluster.isPrimary) {
+  let started = 0;
+  const fork = () => {
+    const w = cluster.fork();
+    w.once('message', (m) => {
+      if (m !== 'listening') return;
+      if (++started === 1) for (let i = 1; i < workers; ++i) fork();
+      if (started === workers) console.log(`mofu-server: listening on 127.0.0.1:${port} (${workers} processes)`);
+    });
+  };
+  const stopAll = (code) => {
+    for (const w of Object.values(cluster.workers)) w.process.kill('SIGTERM');
+    process.exit(code);
+  };
+  cluster.on('exit', () => {
+    console.error('mofu-server: a server process stopped; stopping');
+    stopAll(1);
   });
+  process.on('SIGTERM', () => {
+    cluster.removeAllListeners('exit');
+    stopAll(0);
+  });
+  fork();
+} else {
+  if (cluster.isWorker) process.on('disconnect', () => process.exit(0));
+  serve();
+}

@@ -59,11 +59,12 @@ Parse.Cloud.beforeSave('rank00', (req) => {
 });
 
 // The ranking's rows start at the player's place, a skip of up to the whole week. The database
-// would walk every skipped record; instead the place's score and time are found in the index, and
-// the query asks for the records from that score on, skipping only the few equal scores before it.
-// Only the game's own form of the query is changed, and the answer is the same. The place sought
-// is the record just before the first row, so the skip left is at least 1 (the service reads a skip
-// of 0 from a trigger as "keep the client's").
+// would walk every skipped record; instead the score at that place is found in the week's table of
+// score counts (scripts/server-indexes), and the query asks for the records from that score on,
+// skipping only the few equal scores before the place. Only the game's own form of the query is
+// changed, and the answer is the same. The place sought is the record just before the first row,
+// so the skip left is at least 1 (the service reads a skip of 0 from a trigger as "keep the
+// client's").
 const SEEK_FROM = 200;
 const SCORE_COLUMN = { '-f11col': 'f11col', '-f12ver': 'f12ver' };
 
@@ -75,16 +76,22 @@ Parse.Cloud.beforeFind('rank00', async (req) => {
   const column = SCORE_COLUMN[order[0]];
   if (!column || order.length !== 2 || order[1] !== 'createdAt' || !(q.skip >= SEEK_FROM)) return;
   if (Object.keys(where).length !== 1 || typeof where.f02week !== 'string') return;
-  const rows = await db().any(
-    `SELECT "${column}" AS score FROM "rank00" WHERE "f02week" = $1 AND ("_rperm" IS NULL OR "_rperm" && ARRAY['*'])
-     ORDER BY "${column}" DESC, "createdAt" OFFSET $2 LIMIT 1`, [where.f02week, q.skip - 1]);
-  if (rows.length === 0 || rows[0].score === null) return;
-  const score = rows[0].score;
-  const above = await db().one(
-    `SELECT count(*)::int AS n FROM "rank00" WHERE "f02week" = $1 AND ("${column}" > $2 OR "${column}" IS NULL)
-     AND ("_rperm" IS NULL OR "_rperm" && ARRAY['*'])`, [where.f02week, score]);
-  req.query.lessThanOrEqualTo(column, score);
-  req.query.skip(q.skip - above.n);
+  let place;
+  try {
+    place = await db().oneOrNone(
+      `WITH unscored AS (SELECT count(*)::bigint AS n FROM "rank00" WHERE "f02week" = $1 AND "${column}" IS NULL)
+       SELECT t.score, (SELECT n FROM unscored) + t.upto - t.n AS above FROM (
+         SELECT score, n, sum(n) OVER (ORDER BY score DESC) AS upto FROM mofu_rank_scores
+         WHERE week = $1 AND field = $2) t
+       WHERE (SELECT n FROM unscored) + t.upto > $3 AND (SELECT n FROM unscored) <= $3
+       ORDER BY t.score DESC LIMIT 1`, [where.f02week, column, q.skip - 1]);
+  } catch (e) {
+    if (e.code === '42P01') return; // no table of score counts: the plain query
+    throw e;
+  }
+  if (!place) return;
+  req.query.lessThanOrEqualTo(column, place.score);
+  req.query.skip(q.skip - Number(place.above));
   return req.query;
 });
 

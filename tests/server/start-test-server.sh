@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$dir"
 rm -f "$dir/skip"
 "$root/scripts/server-stop" "$dir" >/dev/null 2>&1
-out=$(MOFU_TEST_CLASSES=1 "$root/scripts/server-start" "$dir" 2>"$dir/start.err")
+out=$(MOFU_TEST_CLASSES=1 MOFU_SERVER_WORKERS=${MOFU_SERVER_WORKERS:-2} "$root/scripts/server-start" "$dir" 2>"$dir/start.err")
 rc=$?
 if [ $rc -eq 3 ]; then
   cat "$dir/start.err" > "$dir/skip"
