@@ -17,12 +17,15 @@
 
 namespace {
 
+void add(const char* resource, const char* name) {
+    float x = static_cast<float>(eng::Random::range(-450, 451));
+    float y = static_cast<float>(eng::Random::range(-450, 451));
+    eng::Engine::create(resource, {x, y, 0})->name = name;
+}
+
+// Adds objects of a resource until `want` of that name are alive.
 void topUp(const char* resource, const char* name, int want) {
-    for (int k = eng::Engine::countPrefix(name); k < want; ++k) {
-        float x = static_cast<float>(eng::Random::range(-450, 451));
-        float y = static_cast<float>(eng::Random::range(-450, 451));
-        eng::Engine::create(resource, {x, y, 0})->name = name;
-    }
+    for (int k = eng::Engine::countPrefix(name); k < want; ++k) add(resource, name);
 }
 
 void runUntil(int sta, int limit) {
@@ -54,21 +57,26 @@ void BM_VersusFrameBusiest(benchmark::State& state) {
     Game_mgr::sta = 3;
     runUntil(10, 600);
     Game_mgr::bullet = 1000;  // the battle must not end while measuring
-    // Five hint cells along the top row: every untouched tile scans all of them.
+    // Five hint slots filled, none next to a tile: the worst frame, where every untouched tile scans
+    // all five whenever its one-in-four draw says so, and no tap cuts the frame short.
     for (int k = 0; k < 5; ++k) {
-        Game_mgr::targetx[k] = 1 + 2 * k;
-        Game_mgr::targety[k] = 9;
+        Game_mgr::targetx[k] = 12 + k;
+        Game_mgr::targety[k] = 15;
     }
     for (auto _ : state) {
         state.PauseTiming();
-        topUp("tap_eff", "tap_eff[1]", 30);
-        topUp("ke", "ke", 36);
-        // Whatever the opponent tapped goes back under the fluff, so every frame weighs all 81.
-        for (eng::Object* o : eng::Engine::objects())
+        // Whatever the opponent tapped goes back under the fluff, so every frame weighs all 81, and the
+        // sparkles of those taps do not pile up beyond what a battle shows at once.
+        int sparkles = 0;
+        for (eng::Object* o : eng::Engine::objects()) {
             if (Mofu* m = o->get<Mofu>(); m && m->sta != 0) {
                 m->sta = m->count = 0;
                 m->target = false;
             }
+            if (o->name.rfind("tap_eff", 0) == 0 && !o->destroyed() && ++sparkles > 30) eng::Engine::destroy(o);
+        }
+        for (int k = sparkles; k < 30; ++k) add("tap_eff", "tap_eff[1]");
+        topUp("ke", "ke", 36);
         Game_mgr::turn = 70;
         eng::Audio::plays.clear();
         state.ResumeTiming();
@@ -76,6 +84,7 @@ void BM_VersusFrameBusiest(benchmark::State& state) {
     }
     state.counters["tiles"] = eng::Engine::countPrefix("mofu[");
     state.counters["pieces"] = eng::Engine::countPrefix("neko_");
+    state.counters["sparkles"] = eng::Engine::countPrefix("tap_eff");
     state.counters["objects"] = static_cast<double>(eng::Engine::objects().size());
     eng::Engine::unregisterAll();
     eng::Fields::resetAll();
