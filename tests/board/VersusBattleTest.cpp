@@ -198,6 +198,51 @@ TEST_F(VersusBattle, UncoveringAllFiveOpponentCreaturesEndsTheBattle) {
     EXPECT_EQ(Game_mgr::reword_true, 12);
 }
 
+// The opponent's hinted taps fill its target slots in order; a creature completed with one of its
+// tiles tapped by the opponent empties them, one the player alone completed leaves them.
+TEST_F(VersusBattle, OpponentHintsFillItsSlotsUntilACreatureItTouchedIsFound) {
+    for (bool touchedByOpponent : {true, false}) {
+        SCOPED_TRACE(touchedByOpponent ? "opponent took part" : "player alone");
+        SetUp();
+        open();
+        startBattle();
+        // Slot 14 is the two-cell panda; an empty cell far from everything takes the other answer.
+        auto panda = freeTiles([](int h) { return h == 14; });
+        ASSERT_EQ(panda.size(), 2u);
+        // An opponent's tap as its choice makes it: the tile animates as tapped by the opponent.
+        auto opponentTaps = [](int i, int j) {
+            Mofu* m = tile(i, j);
+            ASSERT_NE(m, nullptr);
+            m->sta = 1;
+            m->target = true;
+            Game_mgr::turn = 0;
+            run(1);
+        };
+        // A hint elsewhere first: a cell of the opponent's own creatures always hints.
+        auto foe = freeTiles([](int h) { return h >= 1 && h <= 4; });  // slot 5 is a single cell
+        opponentTaps(foe[0].first, foe[0].second);
+        EXPECT_EQ(Game_mgr::targetx[0], foe[0].first);
+        EXPECT_EQ(Game_mgr::targety[0], foe[0].second);
+        if (touchedByOpponent) {
+            opponentTaps(panda[0].first, panda[0].second);
+            EXPECT_EQ(Game_mgr::targetx[1], panda[0].first);
+            EXPECT_EQ(Game_mgr::targety[1], panda[0].second);
+        } else {
+            touch(tileName(panda[0].first, panda[0].second));
+            EXPECT_EQ(Game_mgr::targetx[1], 0);
+            Game_mgr::turn = 0;  // the test answers for the opponent
+        }
+        run(45);
+        touch(tileName(panda[1].first, panda[1].second));
+        Game_mgr::turn = 0;
+        ASSERT_GT(runUntil([] { return Game_mgr::hex[14] == 0; }, 60), 0);
+        run(1);
+        EXPECT_EQ(Game_mgr::targetx[0] != 0, !touchedByOpponent);
+        EXPECT_EQ(Game_mgr::targetx[1], 0);
+        TearDown();
+    }
+}
+
 // The result table by the points left, and the texts kept once the flush has zeroed the stakes.
 TEST_F(VersusBattle, ResultByPointsLeft) {
     struct Case {
