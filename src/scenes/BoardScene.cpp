@@ -113,10 +113,11 @@ void BoardScene::build() {
         Object* prompt = Engine::find("start");
         if (house && prompt) {
             constexpr float kUnit = 100;
-            house->setParent(Engine::make("C_house", nullptr, {0, -900 - 7.6f * kUnit, 0}));
+            // Between the board's last row and the advert banner at the bottom of the screen.
+            house->setParent(Engine::make("C_house", nullptr, {0, -900 - 7.45f * kUnit, 0}));
             house->scale = {kUnit, kUnit};
-            house->sprite->size = {2.2f, 2.2f};
-            house->touch->size = {2.2f, 2.2f};
+            house->sprite->size = {2, 2};
+            house->touch->size = {2, 2};
             prompt->setParent(house);
             prompt->pos = {0, 1, 2};
             prompt->label->size = 46 / kUnit;
