@@ -30,6 +30,8 @@ void AdTest::startLoad(const std::shared_ptr<AdTestUnit>& unit) {
         o->add<AdTest>();
         eng::Engine::finishMake(o);
     }
+    for (auto& w : instance_->loading_)
+        if (w.lock() == unit) return;  // loading again: its count has restarted
     instance_->loading_.push_back(unit);
 }
 

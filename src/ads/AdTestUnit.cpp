@@ -13,15 +13,11 @@ void AdTestUnit::load() {
     if (destroyed_) return;
     loaded_ = false;
     loading_ = std::max(0, AdTest::load_frames);
-    if (!queued_) {
-        queued_ = true;
-        AdTest::startLoad(std::static_pointer_cast<AdTestUnit>(shared_from_this()));
-    }
+    AdTest::startLoad(std::static_pointer_cast<AdTestUnit>(shared_from_this()));
 }
 
 bool AdTestUnit::tickLoad() {
     if (loading_ < 0 || destroyed_) {
-        queued_ = false;
         loading_ = -1;
         return true;
     }
@@ -29,7 +25,6 @@ bool AdTestUnit::tickLoad() {
     if (loading_ > 0) --loading_;
     if (loading_ > 0) return false;
     loading_ = -1;
-    queued_ = false;
     const bool fail = network_ == Network::Adnet ? static_cast<bool>(AdTest::fail_adnet)
                                                  : static_cast<bool>(AdTest::fail_adalt);
     loaded_ = !fail;

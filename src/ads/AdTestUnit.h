@@ -51,7 +51,6 @@ private:
     Kind kind_;
     std::string id_;
     int loading_ = -1;  // frames left of a running load, -1 none
-    bool queued_ = false;
     bool loaded_ = false;
     bool shown_ = false;
     bool destroyed_ = false;
