@@ -322,7 +322,6 @@ void Game_mgr::sceneStart() {
         sta = 60;
         return;
     }
-
     if (!versus) {
         eng::Object* shown = eng::Engine::create("neko", {-150, 880, 0});
         shown->name = "neko_0";
