@@ -10,15 +10,24 @@ std::string Audio::music;
 bool Audio::musicLoop = false;
 Audio::Sink Audio::sink;
 
+namespace {
+// Tests read the recent plays; a long session must not keep every sound it ever made.
+void record(const std::string& clip) {
+    if (Audio::plays.size() >= Audio::kKeptPlays)
+        Audio::plays.erase(Audio::plays.begin(), Audio::plays.begin() + Audio::kKeptPlays / 2);
+    Audio::plays.push_back(Audio::Play{Engine::frameCount(), clip});
+}
+}  // namespace
+
 void Audio::play(const std::string& clip) {
-    plays.push_back(Play{Engine::frameCount(), clip});
+    record(clip);
     if (sink.play) sink.play(clip);
 }
 
 void Audio::playMusic(const std::string& clip, bool loop) {
     music = clip;
     musicLoop = loop;
-    plays.push_back(Play{Engine::frameCount(), "music:" + clip});
+    record("music:" + clip);
     if (sink.music) sink.music(clip, loop);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace eng {
 
-// One-shot clips and one music source. Every play is recorded (headless runs hear nothing, but a test
-// can check what would have sounded); a backend with a sound device plays it too.
+// One-shot clips and one music source. Recent plays are recorded (headless runs hear nothing, but a
+// test can check what would have sounded); a backend with a sound device plays it too.
 class Audio {
 public:
     struct Play {
@@ -25,7 +26,8 @@ public:
     static int playCount(const std::string& clip);
     static void reset();  // forgets the record and the music (the sink stays)
 
-    static std::vector<Play> plays;
+    static std::vector<Play> plays;  // the most recent plays, at most kKeptPlays
+    static constexpr std::size_t kKeptPlays = 512;
     static std::string music;  // clip on the music source, "" when stopped
     static bool musicLoop;
     static Sink sink;

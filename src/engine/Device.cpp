@@ -1,5 +1,8 @@
 #include "engine/Device.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +11,8 @@
 #include <system_error>
 
 #include <fmt/format.h>
+
+#include "engine/SqliteFile.h"
 
 #include "engine/Fields.h"
 #include "engine/Process.h"
@@ -91,10 +96,14 @@ std::string Device::uniqueId() {
         log(fmt::format("device: {} is unreadable or not an id; a new device id replaces it", file.string()));
     }
     id_ = makeUuid();
-    fs::create_directories(dataDir_, ec);
+    SqliteFile::makeFolder(dataDir_, ec);
     // Write beside and rename, so a kill mid-write never leaves half an id behind.
     const fs::path tmp = fs::path(dataDir_) / (std::string(kIdFile) + ".tmp");
     {
+        // The id is the key to the player's account: readable by this account only.
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+        SqliteFile::makePrivate(tmp.string());
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out << id_ << '\n';
         out.flush();

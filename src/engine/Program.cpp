@@ -20,6 +20,7 @@
 #include "engine/Process.h"
 #include "engine/Random.h"
 #include "engine/Script.h"
+#include "engine/SqliteFile.h"
 #include "engine/Store.h"
 
 namespace eng {
@@ -40,6 +41,7 @@ void Program::startProcess() {
     Process::fresh();  // the same start for the first process and every simulated restart
     Random::seed(opts_.seed ? *opts_.seed : std::random_device{}());
     Store::open(dataDir_);  // a save it had to set aside is reported through the device log
+    Device::uniqueId();     // made at the first start, not when the account first needs it
     Engine::loadScene(firstScene_);
 }
 
@@ -50,7 +52,7 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
     game_ = game;
     dataDir_ = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;
     std::error_code ec;
-    std::filesystem::create_directories(dataDir_, ec);
+    SqliteFile::makeFolder(dataDir_, ec);
     if (ec) {
         std::fprintf(stderr, "mofu: cannot use the data folder %s: %s\n", dataDir_.c_str(), ec.message().c_str());
         return 2;

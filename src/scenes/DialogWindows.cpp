@@ -83,7 +83,13 @@ struct Builder {
         return dialog::Slot{o, w - 60, h - 30, size, false, x};
     }
 
-    void panel(const std::string& picture, float w, float h) { pic("panel", 0, 0, picture, w, h, kPanel); }
+    // The panel takes every touch that lands on it (and does nothing with it), so nothing behind an
+    // open window can be touched through it.
+    void panel(const std::string& picture, float w, float h) {
+        Object* p = pic("panel", 0, 0, picture, w, h, kPanel);
+        p->touch.emplace();
+        p->touch->size = {w, h};
+    }
     void title(float y, float size = 46) { d->title = text("Title", 0, y, 820, size * 1.3f, size, kWhite, 5, kRibbonInk); }
     // The confirm and cancel buttons; the cancel one only in two-button windows.
     void buttons(float y, bool two) {

@@ -12,6 +12,7 @@
 #include "engine/Fields.h"
 #include "engine/Store.h"
 #include "engine/Utf8.h"
+#include "screens/Gate.h"
 #include "screens/Menu_mgr.h"
 #include "screens/dialog.h"
 #include "state/Calendar.h"
@@ -208,6 +209,8 @@ void Main::backKey() {
     if (!eng::Engine::backKey()) return;
     if (debug && log != 4) BASE::reword_show = true;  // day 4 is the day without adverts
     if (scene != 2) return;
+    // While the doors move the play is already paid for: nothing may undo the choice behind it.
+    if (Gate::sta != 0) return;
     // Innermost first: the window, then the card, then the versus choice, then the quit question.
     if (dialog::sta == 2)
         dialog::sta = 3;

@@ -11,6 +11,9 @@ void Preparation_button::press(eng::Vec2) {
     const std::string& n = object().name;
     if (n.find("start") != std::string::npos) {
         int s = Menu_mgr::stage;
+        // The panel can still be on screen, sliding out after "もどる": with nothing chosen there is
+        // nothing to start.
+        if ((s < 1 || s > 20) && Menu_mgr::vs == 0) return;
         if (s >= 1 && s <= 20) Main::neko_rem[s] -= 1;
         Main::rem_s = true;
         Gate::sta = 3;

@@ -1,6 +1,7 @@
 // Civil dates, the scripted and real clocks, and the device service (its id above all).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -360,3 +361,13 @@ TEST_F(DeviceTest, LogGoesToStderrOnlyWhenAsked) {
 }
 
 }  // namespace
+
+TEST_F(DeviceTest, TheIdFileIsReadableByThisAccountOnly) {
+    Device::setDataDir((root / "new" / "data").string());
+    Device::uniqueId();
+    struct stat st {};
+    ASSERT_EQ(::stat((root / "new" / "data" / Device::kIdFile).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777u, 0600u);
+    ASSERT_EQ(::stat((root / "new" / "data").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777u, 0700u);
+}

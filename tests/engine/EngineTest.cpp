@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Assets.h"
+#include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/FrameQueue.h"
 #include "support/FreshProcess.h"
@@ -221,4 +222,15 @@ TEST(AssetsWarmTest, WarmNextDrawsEachWaitingPictureOnce) {
     EXPECT_EQ(eng::Assets::picture("a")->w, 2);
     EXPECT_EQ(made, 2);  // already drawn: not again
     eng::Assets::clear();
+}
+
+TEST_F(EngineTest, TheSoundRecordKeepsOnlyRecentPlays) {
+    // A long session plays tens of thousands of sounds; the record keeps what tests read, bounded.
+    for (int i = 0; i < 20000; ++i) eng::Audio::play(i % 2 ? "scr/tap" : "scr/gate1");
+    eng::Audio::playMusic("bgm/menu");
+    EXPECT_LE(eng::Audio::plays.size(), eng::Audio::kKeptPlays);
+    EXPECT_GE(eng::Audio::plays.size(), eng::Audio::kKeptPlays / 2);
+    EXPECT_EQ(eng::Audio::plays.back().clip, "music:bgm/menu");
+    EXPECT_EQ(eng::Audio::plays[eng::Audio::plays.size() - 2].clip, "scr/tap");
+    EXPECT_GT(eng::Audio::playCount("scr/gate1"), 0);
 }

@@ -189,3 +189,26 @@ TEST_F(TouchTest, TogglesInAGroupActAsOneChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+// A button of a scene loaded this frame: its start must have run before it takes a touch.
+struct StartsFirst : eng::Component {
+    bool started = false;
+    void start() override { started = true; }
+    void press(eng::Vec2) override { got.push_back(started ? "press after start" : "press before start"); }
+};
+
+}  // namespace
+
+TEST_F(TouchTest, ATouchReachesAFreshButtonOnlyAfterItsStart) {
+    Engine::addScene("fresh", [] {
+        Object* o = Engine::make("fresh", nullptr, {0, 0, 0});
+        o->touch.emplace();
+        o->touch->size = {200, 200};
+        o->add<StartsFirst>();
+        Engine::finishMake(o);
+    });
+    Engine::loadScene("fresh");
+    EXPECT_EQ(pressAt(0, 0), std::vector<std::string>{"press after start"});
+}
