@@ -89,6 +89,7 @@ AdTestView* AdTestView::makeFull(const std::shared_ptr<AdTestUnit>& unit, Role r
     o->touch->size = {4000, 8000};  // the whole screen and any border beside it
     auto* v = o->add<AdTestView>();
     v->role_ = role;
+    Engine::holdBackKey(o);  // the back key closes the advert, as on a phone, and never reaches the game
     v->unit_ = unit;
     v->creative_ = c;
     v->hero_ = SceneKit::picture("adv_hero", o, {0, 170, 0}, "ad/hero" + n, {760, 760}, z + 2);
@@ -185,6 +186,8 @@ void AdTestView::press(eng::Vec2) {
     if (closed_) return;
     if (auto u = unit_.lock()) u->touchedAdvert();
 }
+
+void AdTestView::back() { close(); }
 
 void AdTestView::close() {
     if (closed_ || role_ == Role::Banner || role_ == Role::Close) return;

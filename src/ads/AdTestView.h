@@ -11,7 +11,8 @@ class Object;
 // A test advert on the screen, above everything else and kept across scene changes: the banner strip
 // "ad_banner" at the bottom, the full-screen interstitial "ad_inter" and the rewarded video "ad_video",
 // each full-screen one with its close button ("ad_inter_close", "ad_video_close"). A full-screen
-// advert takes every touch while it is up; the game underneath goes on running.
+// advert takes every touch and the back key (which closes it) while it is up; the game underneath goes
+// on running.
 class AdTestView : public eng::Component {
 public:
     enum class Role { Banner, Interstitial, Video, Close };
@@ -29,6 +30,7 @@ public:
     ~AdTestView() override;
     void step() override;
     void press(eng::Vec2) override;
+    void back() override;  // a full-screen advert: the same as its close button
 
     void close();  // the close button, or the end of a dismissed advert
     int framesLeft() const { return left_; }

@@ -21,6 +21,8 @@ public:
     virtual void press(Vec2) {}
     virtual void drag(Vec2) {}
     virtual void release(Vec2) {}
+    // The back key, for an object that holds it (Engine::holdBackKey): the screens do not see it then.
+    virtual void back() {}
 
     Object& object() const { return *object_; }
 

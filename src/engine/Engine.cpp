@@ -24,6 +24,7 @@ long long Engine::frame_ = 0;
 std::uint64_t Engine::nextSerial_ = 1;
 std::uint64_t Engine::pressed_ = 0;
 bool Engine::back_ = false;
+std::vector<std::uint64_t> Engine::backHolders_;
 bool Engine::anyDestroyed_ = false;
 TextInput* Engine::focused_ = nullptr;
 
@@ -136,6 +137,7 @@ void Engine::removeDestroyed() {
     for (Object* o : doomed) {
         if (focused_ && &focused_->object() == o) focus(nullptr);
         if (pressed_ == o->serial_) pressed_ = 0;
+        std::erase(backHolders_, o->serial_);
     }
     // Children are doomed with their parents; detach everything first so no destructor touches a freed node.
     for (Object* o : doomed) {
@@ -205,6 +207,15 @@ Object* Engine::hitTest(Vec2 world) {
     return best;
 }
 
+void Engine::holdBackKey(Object* o) {
+    if (o) backHolders_.push_back(o->serial_);
+}
+
+void Engine::releaseBackKey(Object* o) {
+    if (!o) return;
+    std::erase(backHolders_, o->serial_);
+}
+
 void Engine::deliverInput() {
     back_ = false;
     std::vector<InputEvent> events;
@@ -235,9 +246,20 @@ void Engine::deliverInput() {
                     for (std::size_t k = 0; k < o->components_.size(); ++k) o->components_[k]->release(w);
                 pressed_ = 0;
                 break;
-            case InputEvent::Kind::Back:
-                back_ = true;
+            case InputEvent::Kind::Back: {
+                Object* holder = nullptr;
+                for (auto it = backHolders_.rbegin(); it != backHolders_.rend() && !holder; ++it)
+                    for (Object* o : objects_)
+                        if (o->serial_ == *it && !o->destroyed_) {
+                            holder = o;
+                            break;
+                        }
+                if (holder)
+                    for (std::size_t k = 0; k < holder->components_.size(); ++k) holder->components_[k]->back();
+                else
+                    back_ = true;
                 break;
+            }
             case InputEvent::Kind::Text:
                 if (focused_) focused_->insert(e.text);
                 break;
@@ -315,6 +337,7 @@ void Engine::clear() {
     frame_ = 0;
     pressed_ = 0;
     back_ = false;
+    backHolders_.clear();
     anyDestroyed_ = false;
     nextSerial_ = 1;
 }

@@ -64,7 +64,12 @@ public:
 
     // Platform input for the next frame (drivers and backends).
     static void queueInput(const InputEvent& e);
-    static bool backKey() { return back_; }  // the back key came in this frame
+    static bool backKey() { return back_; }  // the back key came in this frame, for the screens
+    // While `o` lives (and until released), the back key goes to its components' back() instead of the
+    // screens: what covers the whole screen answers it, as a full-screen advert does on a phone. The
+    // latest holder still alive takes it.
+    static void holdBackKey(Object* o);
+    static void releaseBackKey(Object* o);
 
     static TextInput* focusedInput() { return focused_; }
     static void focus(TextInput* t);
@@ -102,6 +107,7 @@ private:
     static long long frame_;
     static std::uint64_t nextSerial_;
     static std::uint64_t pressed_;  // serial of the object holding the current press, 0 none
+    static std::vector<std::uint64_t> backHolders_;  // serials, oldest first
     static bool back_;
     static bool anyDestroyed_;
     static TextInput* focused_;

@@ -1,6 +1,8 @@
 // The frame loop's order, object lifetime and scene loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +25,7 @@ struct Recorder : eng::Component {
     std::string makeInStart, makeInStep;
     Object* destroyInStep = nullptr;
     void created() override { events.push_back("created:" + object().name); }
+    void back() override { events.push_back("back:" + object().name); }
     void start() override {
         events.push_back("start:" + object().name);
         if (!makeInStart.empty()) Engine::create("rec", {})->name = makeInStart;
@@ -233,4 +236,34 @@ TEST_F(EngineTest, TheSoundRecordKeepsOnlyRecentPlays) {
     EXPECT_EQ(eng::Audio::plays.back().clip, "music:bgm/menu");
     EXPECT_EQ(eng::Audio::plays[eng::Audio::plays.size() - 2].clip, "scr/tap");
     EXPECT_GT(eng::Audio::playCount("scr/gate1"), 0);
+}
+
+namespace {
+void pressBack() {
+    events.clear();
+    Engine::queueInput(eng::InputEvent{eng::InputEvent::Kind::Back, 0, 0, {}});
+    Engine::frame();
+}
+}  // namespace
+
+TEST_F(EngineTest, TheBackKeyGoesToTheLatestLivingHolderElseToTheScreens) {
+    Object* a = rec("a");
+    Object* b = rec("b");
+    Engine::frame();
+    Engine::holdBackKey(a);
+    Engine::holdBackKey(b);
+    pressBack();
+    EXPECT_FALSE(Engine::backKey()) << "a holder keeps it from the screens";
+    EXPECT_EQ(std::count(events.begin(), events.end(), "back:b"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "back:a"), 0);
+
+    Engine::destroy(b);
+    Engine::frame();
+    pressBack();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "back:a"), 1) << "the older holder, once b is gone";
+
+    Engine::releaseBackKey(a);
+    pressBack();
+    EXPECT_TRUE(Engine::backKey());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "back:a"), 0);
 }
