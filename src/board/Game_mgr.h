@@ -15,31 +15,31 @@ class Object;
 class Game_mgr : public eng::Component {
 public:
     // The board. Indexes into hit/brank are [column][row], 1..N used.
-    static float end;  // half the board's extent; shrinks during the layout, get_end restores it
+    static float end;   // half the board's extent; shrinks during the layout, get_end restores it
     static float x, y;  // layout cursor, board units
-    static int mofu_num;
-    static int num_x, num_y;
-    static int count_mof;
-    static int size;
-    static int hit[20][20];
-    static int brank[20][20];
-    static int neko[20];
-    static int hex[20];
-    static float nekoz[10][2];
-    static bool neko_b[20];
+    static int mofu_num;         // offset from board units to cell indices
+    static int num_x, num_y;     // cell of the tile being created
+    static int count_mof;        // tiles created this game; also the newest tile's drawing order
+    static int size;             // scale of a tile, by board side
+    static int hit[20][20];      // what hides under each cell: a slot, a hiding piece 11..15, -1 blank
+    static int brank[20][20];    // versus: -1 under each blank tile, else 0
+    static int neko[20];         // creature id of each slot
+    static int hex[20];          // cells of each slot's creature still covered; 0 is found
+    static float nekoz[10][2];   // centre of each slot's creature, board units
+    static bool neko_b[20];      // the slot's creature has been uncovered completely
 
     // The game.
-    static int sta;
-    static int bullet;
-    static int reword;
-    static int reword_true;
+    static int sta;          // the controller's state (layout, play, grading, result, leaving)
+    static int bullet;       // taps left
+    static int reword;       // creatures found this game
+    static int reword_true;  // collect: found ones under the cap; versus: the signed point change
 
     // Versus only; kept here so the tiles and pieces can test them in both modes.
-    static int user[6];
-    static int turn;
-    static int targetx[5];
-    static int targety[5];
-    static int vspoint[2];
+    static int user[6];      // state of hiding piece 11..15 at index 1..5
+    static int turn;         // 0 the player may tap; counts frames after a tap until the opponent's
+    static int targetx[5];   // the opponent's target slots: cells where its taps showed a hint,
+    static int targety[5];   //   (0, 0) free
+    static int vspoint[2];   // points left: [0] the player's, [1] the opponent's
 
     // Per board scene.
     int space = 0;
