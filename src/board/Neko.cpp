@@ -101,7 +101,8 @@ void Neko::reveal() {
         const bool versus = Menu_mgr::mode == 2;
         if (versus && num >= 11 && num <= 15) {
             const int id = Main::user_card[num - 10];
-            if (id >= 1 && id <= 20) Main::neko_have[id] -= 1;
+            // The same creature may stand in several slots with fewer owned: never below none.
+            if (id >= 1 && id <= 20 && Main::neko_have[id] > 0) Main::neko_have[id] -= 1;
             Main::ver_s = true;
         }
         if (!versus && Game_mgr::reword >= Main::qua[Game_mgr::stage()]) Game_mgr::sta = 20;

@@ -3,6 +3,8 @@
 #include "engine/Device.h"
 #include "engine/Fields.h"
 
+MOFU_FIELD(AndroidFullScreenSelect, FLAG_FULLSCREEN);
+MOFU_FIELD(AndroidFullScreenSelect, FLAG_FORCE_NOT_FULLSCREEN);
 int AndroidFullScreenSelect::flagValue = 0;
 MOFU_FIELD(AndroidFullScreenSelect, flagValue);
 int AndroidFullScreenSelect::window_flags = 0;

@@ -175,6 +175,18 @@ public:
         table()[cls][name] = std::move(e);
         return true;
     }
+    // A class-wide constant: readable by scripts and dumps like any field, but a `set` is refused.
+    template <class T>
+    static bool add(const char* cls, const char* name, const T& ref) {
+        using namespace fieldcodec;
+        const T* p = &ref;
+        const std::string path = std::string(cls) + "." + name;
+        Entry e{[p](const int* i, int n) { return Index<T>::get(*p, i, n); },
+                [path](const int*, int, const nlohmann::json&) { throw FieldError(path + " is a constant"); },
+                [] {}};
+        table()[cls][name] = std::move(e);
+        return true;
+    }
     // Class-wide state that is not a plain field (caches, handles): put back to its start by `fn`.
     static bool onReset(std::function<void()> fn);
 

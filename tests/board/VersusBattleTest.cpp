@@ -37,6 +37,18 @@ protected:
         ASSERT_GT(runUntil([] { return Game_mgr::turn == 0 || Game_mgr::sta >= 20; }, 5000), 0);
         run(42);
     }
+    // The player taps both cells of their own two-cell panda (slot 14) and the reveal runs.
+    static void uncoverOwnPanda() {
+        auto mine = freeTiles([](int h) { return h == 14; });
+        ASSERT_EQ(mine.size(), 2u);
+        tapAndWait(mine[0].first, mine[0].second);
+        if (tile(mine[1].first, mine[1].second)) {
+            touch(tileName(mine[1].first, mine[1].second));
+            EXPECT_EQ(Game_mgr::bullet, 18);
+        }
+        ASSERT_GT(runUntil([] { return Game_mgr::hex[14] == 0; }, 200), 0);
+        run(1);
+    }
 };
 
 // In state 2 the house starts the battle when all five pieces fit, and automatic hiding otherwise;
@@ -299,21 +311,24 @@ TEST_F(VersusBattle, ResultByPointsLeft) {
 TEST_F(VersusBattle, PlayerUncoveringTheirOwnCreatureLosesIt) {
     open();
     startBattle();
-    // Slot 14 is the two-cell panda.
-    auto mine = freeTiles([](int h) { return h == 14; });
-    ASSERT_EQ(mine.size(), 2u);
-    tapAndWait(mine[0].first, mine[0].second);
-    if (tile(mine[1].first, mine[1].second)) {
-        touch(tileName(mine[1].first, mine[1].second));
-        EXPECT_EQ(Game_mgr::bullet, 18);
-    }
-    ASSERT_GT(runUntil([] { return Game_mgr::hex[14] == 0; }, 200), 0);
-    run(1);
+    uncoverOwnPanda();
     EXPECT_EQ(Game_mgr::vspoint[0], 37 - Main::point[2]);
     ASSERT_GT(runUntil([] { return Main::neko_have[2] == 2; }, 200), 0);
     EXPECT_TRUE(Main::ver_s);
     run(100);
     EXPECT_EQ(Main::neko_have[2], 2) << "lost once";
+}
+
+// The same creature may stand in several team slots with fewer of it owned: losing more copies than
+// the player has leaves none, never a negative count in the collection.
+TEST_F(VersusBattle, LosingACreatureNeverTakesTheCollectionBelowNone) {
+    open();
+    startBattle();
+    Main::neko_have[2] = 0;  // the copies owned are already lost
+    uncoverOwnPanda();
+    ASSERT_GT(runUntil([] { return Main::ver_s; }, 200), 0);
+    run(100);
+    EXPECT_EQ(Main::neko_have[2], 0);
 }
 
 // Every game starts with the player to tap and no hint cells, whatever the last one left behind.

@@ -6,6 +6,7 @@
 
 #include "device/AndroidFullScreenSelect.h"
 #include "engine/Device.h"
+#include "engine/Fields.h"
 #include "engine/FrameQueue.h"
 #include "support/FreshProcess.h"
 
@@ -32,6 +33,15 @@ TEST_F(FullScreenSelect, ModeSelectSetsTheWindowsSwitchAndItsFlagOnTheNextTurn) 
         EXPECT_EQ(AndroidFullScreenSelect::window_flags, c.flags);
         eng::Device::fullScreenHook = nullptr;
     }
+}
+
+// Scripts read the two flag words by name to check the window; they are constants, so a `set` is refused.
+TEST_F(FullScreenSelect, TheFlagConstantsAreReadableByNameAndCannotBeSet) {
+    EXPECT_EQ(eng::Fields::get("AndroidFullScreenSelect.FLAG_FULLSCREEN"), 1024);
+    EXPECT_EQ(eng::Fields::get("AndroidFullScreenSelect.FLAG_FORCE_NOT_FULLSCREEN"), 2048);
+    EXPECT_THROW(eng::Fields::set("AndroidFullScreenSelect.FLAG_FULLSCREEN", 7), eng::FieldError);
+    eng::Fields::resetAll();
+    EXPECT_EQ(eng::Fields::get("AndroidFullScreenSelect.FLAG_FULLSCREEN"), 1024);
 }
 
 }  // namespace
