@@ -87,6 +87,8 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
         backend = std::make_unique<HeadlessBackend>(opts.width, opts.height);
     }
     Engine::setBackend(backend.get());
+    // A window never waits for cloud replies; a headless run settles them for determinism.
+    FrameQueue::setSettled(!backend->hasWindow());
     startProcess();
 
     int status = 0;

@@ -318,10 +318,20 @@ void Script::exec(const std::vector<std::string>& tok, const std::string& rest) 
         need(1, "restart");
         if (!hooks_.restart) throw ScriptError("restart is not available here");
         hooks_.restart();
+    } else if (auto c = commands().find(cmd); c != commands().end()) {
+        c->second(tok);
     } else {
         throw ScriptError("unknown command \"" + cmd + "\"");
     }
 }
+
+// Filled by static initialisers of other files: made on first use, whatever their order.
+std::map<std::string, Script::Command>& Script::commands() {
+    static std::map<std::string, Command> all;
+    return all;
+}
+
+void Script::addCommand(const std::string& name, Command command) { commands()[name] = std::move(command); }
 
 bool Script::run(std::istream& in, const std::string& source) {
     std::string line;

@@ -10,6 +10,7 @@
 #include "screens/Menu_mgr.h"
 #include "state/Hourly.h"
 #include "state/Main.h"
+#include "state/Ranking.h"
 #include "state/SafeRead.h"
 
 using eng::Store;
@@ -142,7 +143,7 @@ void Flush::Upload(const std::optional<CloudError>& error, const std::vector<Clo
         } else {
             r = CloudRecord::make(kRankClass);
             BASE_bkend::obj = r;
-            r->set("01id", BASE_bkend::user->userName());
+            r->set("01id", BASE_bkend::rankId());
             r->set("02week", Main::week.value_or(""));
         }
         r->set("03name", Main::myname.value_or(""));
@@ -214,4 +215,4 @@ void Flush::rankingPoll() {
     }
 }
 
-void Flush::rankRequest() {}
+void Flush::rankRequest() { Ranking::dispatch(); }

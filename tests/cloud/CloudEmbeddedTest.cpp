@@ -270,6 +270,8 @@ TEST_F(CloudEmbedded, OperatorRecordsAreReadOnlyForAccounts) {
 TEST_F(CloudEmbedded, TheProcessClientLivesInTheDataFolderAndResets) {
     Cloud::setDataDir(dir_);
     CloudClient& c = Cloud::client();
+    ASSERT_NE(dynamic_cast<EmbeddedCloud*>(&c), nullptr);
+    EXPECT_EQ(dynamic_cast<EmbeddedCloud&>(c).recoveryNote(), "");  // opened, on its worker
     EXPECT_TRUE(fs::exists(file_));
     EXPECT_EQ(&Cloud::client(), &c);
     ASSERT_EQ(signUp(c, "device-a", Cloud::settings().password), std::nullopt);

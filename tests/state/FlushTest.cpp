@@ -393,7 +393,9 @@ TEST_F(FlushTest, FinishedGamesCreateThenUpdateThisWeeksRankingRecord) {
 
     auto rows = rankRecords();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0]->text("01id"), "device-7");
+    // The account's record id, not its device id: that is the key to the account.
+    EXPECT_EQ(rows[0]->text("01id"), BASE_bkend::user->objectId());
+    EXPECT_NE(rows[0]->text("01id"), "device-7");
     EXPECT_EQ(rows[0]->text("03name"), "もふ太");
     EXPECT_EQ(rows[0]->int32("11col"), 3);
     EXPECT_EQ(rows[0]->int32("12ver"), 12) << "both scores whatever the mode";
