@@ -11,7 +11,8 @@
 
 namespace {
 
-const char* kUsage = "usage: cloud player \"NAME\" a,b,c,d,e COL | cloud rank \"NAME\" \"yyyy/MM/dd\" COL VER | cloud version N";
+const char* kUsage =
+    "usage: cloud player \"NAME\" a,b,c,d,e COL | cloud rank \"NAME\"|me \"yyyy/MM/dd\" COL VER | cloud version N";
 
 std::string text(const std::string& tok) {
     auto v = eng::Script::parseValue(tok);
@@ -41,17 +42,34 @@ std::array<int, 5> team(const std::string& tok) {
 
 const bool registered = [] {
     eng::Script::addCommand("cloud", CloudDriver::run);
+    eng::Script::addPath("cloud", CloudDriver::read);
     return true;
 }();
 
+EmbeddedCloud& embedded() {
+    auto* cloud = dynamic_cast<EmbeddedCloud*>(&Cloud::client());
+    if (!cloud) throw std::runtime_error("cloud: the driver works on the embedded service only");
+    return *cloud;
+}
+
 }  // namespace
 
+nlohmann::json CloudDriver::read(const std::string& arg) {
+    if (arg.rfind("me.", 0) != 0 || arg.size() < 4) throw std::runtime_error("usage: cloud:me.FIELD");
+    auto me = Cloud::client().currentUser();
+    if (!me || me->objectId().empty()) return nullptr;
+    return embedded().adminField(me->objectId(), arg.substr(3));
+}
+
 void CloudDriver::run(const std::vector<std::string>& tok) {
-    auto* cloud = dynamic_cast<EmbeddedCloud*>(&Cloud::client());
-    if (!cloud) throw std::runtime_error("cloud: the driver plants records in the embedded service only");
+    EmbeddedCloud* cloud = &embedded();
     const std::string what = tok.size() > 1 ? tok[1] : "";
     if (what == "player" && tok.size() == 5) {
         cloud->adminAddPlayer(text(tok[2]), team(tok[3]), number(tok[4]));
+    } else if (what == "rank" && tok.size() == 6 && tok[2] == "me") {
+        auto me = cloud->currentUser();
+        if (!me || me->objectId().empty()) throw std::runtime_error("cloud rank me: nobody is signed in");
+        cloud->adminAddRank(me->text("sta01_name"), text(tok[3]), number(tok[4]), number(tok[5]), me->objectId());
     } else if (what == "rank" && tok.size() == 6) {
         cloud->adminAddRank(text(tok[2]), text(tok[3]), number(tok[4]), number(tok[5]));
     } else if (what == "version" && tok.size() == 3) {

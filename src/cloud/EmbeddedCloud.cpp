@@ -851,17 +851,21 @@ std::string EmbeddedCloud::adminAddPlayer(const std::string& name, const std::ar
     return id;
 }
 
-std::string EmbeddedCloud::adminAddRank(const std::string& name, const std::string& week, int col, int ver) {
+std::string EmbeddedCloud::adminAddRank(const std::string& name, const std::string& week, int col, int ver,
+                                        const std::string& ownerId) {
     if (!Impl::weekName(week)) throw CloudError(CloudError::BadValue, "a week is yyyy/MM/dd");
     Impl* m = impl_.get();
     std::string id;
     m->worker->runSync([&] {
         Transaction tx(m->db);
         // The record belongs to the newest player of that name, or to nobody we know.
-        std::string owner;
-        Stmt p(m->db, "SELECT id FROM records WHERE cls = ? AND json_extract(data, '$.sta01_name') IS ? ORDER BY seq DESC LIMIT 1");
-        p.bind(std::string(CloudUser::kClassName)).bind(name);
-        owner = p.step() ? p.text(0) : m->newId();
+        std::string owner = ownerId;
+        if (owner.empty()) {
+            Stmt p(m->db,
+                   "SELECT id FROM records WHERE cls = ? AND json_extract(data, '$.sta01_name') IS ? ORDER BY seq DESC LIMIT 1");
+            p.bind(std::string(CloudUser::kClassName)).bind(name);
+            owner = p.step() ? p.text(0) : m->newId();
+        }
         id = m->newId();
         std::string when = m->stamp();
         CloudAcl acl;
@@ -880,4 +884,17 @@ void EmbeddedCloud::addRivals(int n) {
     if (n < 0) throw CloudError(CloudError::BadValue, "a number of rivals is 0 or more");
     Impl* m = impl_.get();
     m->worker->runSync([&] { m->addRivals(n); });
+}
+
+json EmbeddedCloud::adminField(const std::string& objectId, const std::string& field) {
+    Impl* m = impl_.get();
+    json out;
+    m->worker->runSync([&] {
+        Stmt s(m->db, "SELECT data FROM records WHERE id = ?");
+        s.bind(objectId);
+        if (!s.step()) return;
+        json data = parseObject(s.text(0));
+        if (data.contains(field) && (data[field].is_number_integer() || data[field].is_string())) out = data[field];
+    });
+    return out;
 }

@@ -65,8 +65,12 @@ public:
     // Another device's account with its team uploaded (creatures 1..20) and its games counts; returns
     // its object id. Nobody can sign in as it.
     std::string adminAddPlayer(const std::string& name, const std::array<int, 5>& team, int col, int ver = 0);
-    // A ranking record of the newest player named `name` ("yyyy/MM/dd" week); returns its object id.
-    std::string adminAddRank(const std::string& name, const std::string& week, int col, int ver);
+    // A ranking record ("yyyy/MM/dd" week) of the account `ownerId`, or when that is empty of the
+    // newest player named `name`; returns its object id.
+    std::string adminAddRank(const std::string& name, const std::string& week, int col, int ver,
+                             const std::string& ownerId = "");
+    // A field of a record as stored (integer, string, or null when the record or field is missing).
+    nlohmann::json adminField(const std::string& objectId, const std::string& field);
     // Adds `n` more rivals (see above).
     void addRivals(int n);
 

@@ -26,6 +26,9 @@ public:
     // tokens, quotes kept, and throws a std::exception saying its usage or what went wrong.
     using Command = std::function<void(const std::vector<std::string>& tok)>;
     static void addCommand(const std::string& name, Command command);
+    // A path kind another part adds ("cloud:..."): it gets what follows the colon.
+    using PathReader = std::function<nlohmann::json(const std::string& arg)>;
+    static void addPath(const std::string& kind, PathReader reader);
 
     explicit Script(Hooks hooks) : hooks_(std::move(hooks)) {}
 
@@ -48,6 +51,7 @@ public:
 private:
     void exec(const std::vector<std::string>& tok, const std::string& rest);
     static std::map<std::string, Command>& commands();
+    static std::map<std::string, PathReader>& paths();
     void step(int n = 1);
 
     Hooks hooks_;
