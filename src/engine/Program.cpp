@@ -16,6 +16,7 @@
 #include "engine/DateTime.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/FrameQueue.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/Process.h"
 #include "engine/Random.h"
