@@ -112,5 +112,3 @@ void BASE_bkend::Next() {
     if (auto signedIn = Cloud::client().currentUser()) user = signedIn;
     user->setAcl(acl);
 }
-
-std::string BASE_bkend::rankId() { return user ? user->objectId() : std::string(); }

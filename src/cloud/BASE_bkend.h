@@ -41,8 +41,4 @@ public:
     static void Login();
     // A log-in succeeded: the signed-in record becomes `user`, and the version check is due.
     static void Next();
-
-    // What "01id" of the account's ranking records holds: the account's record id, never the device
-    // id, which is the key to the account. Empty before the first log-in.
-    static std::string rankId();
 };

@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include "cloud/Cloud.h"
+#include "cloud/CloudIds.h"
 #include "cloud/CloudWorker.h"
 #include "engine/Device.h"
 #include "engine/FrameQueue.h"
@@ -350,7 +351,7 @@ struct EmbeddedCloud::Impl {
             binds.emplace_back(fieldPath(c.field));
             binds.emplace_back(std::string(c.value.isInt() ? "integer" : "text"));
             binds.emplace_back(fieldPath(c.field));
-            binds.push_back(c.value);
+            binds.push_back(c.field == kRankOwnerField ? rankKeyOf(c.value) : c.value);
         }
         return sql;
     }
@@ -517,10 +518,16 @@ struct EmbeddedCloud::Impl {
         }
     }
 
+    // A ranking record's "01id" is kept only in its one-way form (see CloudIds).
     static json fieldsJson(const CloudRecord& r) {
         json j = json::object();
-        for (const auto& [k, v] : r.fields()) j[k] = v.toJson();
+        for (const auto& [k, v] : r.fields()) j[k] = k == kRankOwnerField ? rankKeyOf(v).toJson() : v.toJson();
         return j;
+    }
+    static constexpr const char* kRankOwnerField = "01id";
+    static CloudValue rankKeyOf(const CloudValue& v) {
+        if (!v.isString() || CloudIds::isRankKey(v.asString())) return v;
+        return CloudValue(CloudIds::rankKey(v.asString()));
     }
 };
 
@@ -870,7 +877,11 @@ std::string EmbeddedCloud::adminAddRank(const std::string& name, const std::stri
         std::string when = m->stamp();
         CloudAcl acl;
         acl.setPublicRead(true);
-        json data = {{"01id", owner}, {"02week", week}, {"03name", name}, {"11col", col}, {"12ver", ver}};
+        std::string ownerName = owner;
+        Stmt n(m->db, "SELECT json_extract(data, '$.userName') FROM records WHERE id = ?");
+        n.bind(owner);
+        if (n.step() && !n.isNull(0)) ownerName = n.text(0);
+        json data = {{"01id", CloudIds::rankKey(ownerName)}, {"02week", week}, {"03name", name}, {"11col", col}, {"12ver", ver}};
         Stmt rec(m->db, "INSERT INTO records(id,cls,created,updated,owner,acl,data) VALUES(?,?,?,?,?,?,?)");
         rec.bind(id).bind(std::string("rank00")).bind(when).bind(when).bind(owner).bind(acl.toJson().dump());
         rec.bind(data.dump());

@@ -65,30 +65,4 @@ bool FrameQueue::settled() {
     return settled_;
 }
 
-void FrameQueue::beginWork() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++working_;
-}
-
-void FrameQueue::endWork() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (working_ > 0) --working_;
-    }
-    idle_.notify_all();
-}
-
-void FrameQueue::setSettled(bool on) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        settled_ = on;
-    }
-    idle_.notify_all();
-}
-
-bool FrameQueue::settled() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return settled_;
-}
-
 }  // namespace eng

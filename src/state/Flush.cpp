@@ -143,7 +143,7 @@ void Flush::Upload(const std::optional<CloudError>& error, const std::vector<Clo
         } else {
             r = CloudRecord::make(kRankClass);
             BASE_bkend::obj = r;
-            r->set("01id", BASE_bkend::rankId());
+            r->set("01id", BASE_bkend::user->userName());
             r->set("02week", Main::week.value_or(""));
         }
         r->set("03name", Main::myname.value_or(""));

@@ -108,8 +108,8 @@ void Ranking::Rank_people() {
 void Ranking::Rank_myself1() {
     try {
         const std::string key = scoreKey();
-        const std::string me = BASE_bkend::rankId();
-        if (me.empty()) return;  // not signed in yet: like a step without an answer
+        const std::string me = BASE_bkend::user->userName();
+        if (me.empty()) return;  // no account yet: like a step without an answer
         CloudQuery q = thisWeek(Main::week1.value_or(""), key);
         q.equalTo("01id", me);
         Cloud::client().find(q, [key](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>& rows) {
