@@ -418,6 +418,7 @@ TEST_F(CloudEmbedded, NoAccountIsMadeWithoutASecureSalt) {
     EXPECT_EQ(e->code(), CloudError::Storage);
     EXPECT_EQ(logIn(*cloud, "device-a", "pw")->code(), CloudError::LoginFailed) << "no account was stored";
     EXPECT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt) << "with randomness back, the sign-up works";
+}
 
 TEST_F(CloudEmbedded, StorageAndHashingRunOffTheCallersThread) {
     std::mutex m;
