@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cloud/Cloud.h"
+#include "cloud/EmbeddedCloud.h"
 #include "engine/Program.h"
 #include "engine/SdlBackend.h"
 #include "scenes/GameSetup.h"
@@ -27,8 +28,12 @@ int main(int argc, char** argv) {
     app.add_option("--server", server.url, "cloud server URL, e.g. http://127.0.0.1:1337/parse (env MOFU_SERVER_URL)");
     app.add_option("--app-id", server.appId, "the server's application id (env MOFU_APP_ID)");
     app.add_option("--client-key", server.clientKey, "the server's client key (env MOFU_CLIENT_KEY)");
+    int rivals = EmbeddedCloud::kDefaultRivals;
+    app.add_option("--rivals", rivals, "rival players a new cloud.db of the embedded service gets (0: none)")
+        ->check(CLI::Range(0, 1000));
     CLI11_PARSE(app, argc, argv);
     if (!server.url.empty()) Cloud::useServer(server);
+    Cloud::setRivals(rivals);
     if (*clockOpt) o.clock = clock;
     if (*seedOpt) o.seed = seed;
     eng::Fonts::use(GameSetup::fonts());

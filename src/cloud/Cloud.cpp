@@ -14,6 +14,7 @@ std::unique_ptr<CloudClient> Cloud::client_;
 std::unique_ptr<CloudSettings> Cloud::settings_;
 std::string Cloud::dataDir_;
 std::unique_ptr<RemoteCloud::Options> Cloud::server_;
+int Cloud::rivals_ = EmbeddedCloud::kDefaultRivals;
 
 MOFU_FIELD(Cloud, fail_count);
 MOFU_FIELD(Cloud, fail_code);
@@ -41,9 +42,9 @@ CloudClient& Cloud::client() {
     if (!client_) {
         EmbeddedCloud::Options o;
         o.path = (std::filesystem::path(dataDir()) / settings().fileName).string();
-        auto c = std::make_unique<EmbeddedCloud>(o);
-        if (!c->recoveryNote().empty()) std::fprintf(stderr, "%s\n", c->recoveryNote().c_str());
-        client_ = std::move(c);
+        o.rivals = rivals_;
+        o.logNote = true;
+        client_ = std::make_unique<EmbeddedCloud>(o);
     }
     return *client_;
 }
@@ -52,6 +53,9 @@ void Cloud::useServer(const RemoteCloud::Options& server) {
     server_ = server.url.empty() ? nullptr : std::make_unique<RemoteCloud::Options>(server);
     client_.reset();
 }
+
+void Cloud::setRivals(int n) { rivals_ = n < 0 ? 0 : n; }
+int Cloud::rivals() { return rivals_; }
 
 void Cloud::install(std::unique_ptr<CloudClient> client) { client_ = std::move(client); }
 

@@ -26,6 +26,9 @@ public:
     // the data folder: a driver restart is a new process of the same program.
     static void useServer(const RemoteCloud::Options& server);
     static bool usesServer() { return server_ != nullptr; }
+    // Rivals a new cloud.db of the embedded service gets (program option --rivals); kept by reset().
+    static void setRivals(int n);
+    static int rivals();
 
     static void failEvery(int code = CloudError::Network);
     static void failNext(int n, int code = CloudError::Network);
@@ -40,4 +43,5 @@ private:
     static std::unique_ptr<CloudSettings> settings_;
     static std::string dataDir_;
     static std::unique_ptr<RemoteCloud::Options> server_;
+    static int rivals_;
 };

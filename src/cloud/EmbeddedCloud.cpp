@@ -1,8 +1,10 @@
 #include "cloud/EmbeddedCloud.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <ctime>
+#include <iterator>
 #include <random>
 #include <set>
 #include <utility>
@@ -13,6 +15,11 @@
 #include <openssl/rand.h>
 #include <sqlite3.h>
 
+#include "cloud/Cloud.h"
+#include "cloud/CloudIds.h"
+#include "cloud/CloudWorker.h"
+#include "engine/Device.h"
+#include "engine/FrameQueue.h"
 #include "engine/SqliteFile.h"
 
 using json = nlohmann::json;
@@ -177,12 +184,17 @@ struct EmbeddedCloud::Impl {
 
     sqlite3* db = nullptr;
     std::string path, note;
+    bool fresh = false;  // nothing was ever stored in the file: it gets the rivals
+    int newFileRivals = 0;
+    bool logNote = false;
     int iterations = kDefaultHashIterations;
     std::function<std::int64_t()> clock;
     std::mt19937_64 rng;
     std::int64_t lastMs = 0;
     // Shared with answers still in the queue, which apply the log-in when they arrive.
     std::shared_ptr<Session> session = std::make_shared<Session>();
+    // Everything above except `session` is the worker's alone once it runs.
+    std::unique_ptr<CloudWorker> worker;
 
     ~Impl() {
         if (db) sqlite3_close(db);
@@ -277,13 +289,16 @@ struct EmbeddedCloud::Impl {
         s.bind(uid).bind(uid.empty() ? std::string("$.\"*\".read") : fieldPath(uid) + ".read").bind(uid);
     }
 
-    CloudRecordPtr fromRow(const Stmt& s) {
+    // `uid` is the account asking. Every account signs in with the same password, so a user name (the
+    // device id) is the key to its account: it goes back to that account only.
+    CloudRecordPtr fromRow(const Stmt& s, const std::string& uid) {
         std::string cls = s.text(2);
         json data = parseObject(s.text(7));
         CloudRecordPtr rec;
         if (cls == CloudUser::kClassName) {
             auto u = CloudUser::make();
-            if (data.contains("userName") && data["userName"].is_string()) u->loadUserName(data["userName"]);
+            if (!uid.empty() && s.text(1) == uid && data.contains("userName") && data["userName"].is_string())
+                u->loadUserName(data["userName"]);
             rec = u;
         } else if (CloudRecord::validClassName(cls)) {
             rec = CloudRecord::make(cls);
@@ -291,7 +306,7 @@ struct EmbeddedCloud::Impl {
             return nullptr;
         }
         for (const auto& [k, v] : data.items()) {
-            if (!CloudRecord::validFieldName(k) || CloudRecord::reservedField(k)) continue;
+            if (k == "userName" || !CloudRecord::validFieldName(k) || CloudRecord::reservedField(k)) continue;
             CloudValue cv = CloudValue::fromJson(v);
             if (!cv.isNone()) rec->loadField(k, std::move(cv));
         }
@@ -306,19 +321,23 @@ struct EmbeddedCloud::Impl {
                        kReadable);
         s.bind(id).bind(cls);
         bindReadable(s, uid);
-        return s.step() ? fromRow(s) : nullptr;
+        return s.step() ? fromRow(s, uid) : nullptr;
     }
 
     // WHERE clause of a query and the values it binds, in order.
-    std::string where(const CloudQuery& q, std::vector<CloudValue>& binds) const {
+    std::string where(const CloudQuery& q, const std::string& uid, std::vector<CloudValue>& binds) const {
         std::string sql = "WHERE cls = ? AND json_valid(data) AND json_valid(acl) AND ";
         sql += kReadable;
         binds.emplace_back(q.className());
-        const std::string uid = session->userId;
         binds.emplace_back(uid);
         binds.emplace_back(uid.empty() ? std::string("$.\"*\".read") : fieldPath(uid) + ".read");
         binds.emplace_back(uid);
         for (const auto& c : q.conditions()) {
+            if (c.field == "userName" && q.className() == CloudUser::kClassName) {
+                // Asking by user name finds only one's own account: no probing for other devices.
+                sql += " AND id IS ?";
+                binds.emplace_back(uid);
+            }
             const char* op = c.op == CloudQuery::Op::Greater ? ">" : c.op == CloudQuery::Op::GreaterOrEqual ? ">=" : "=";
             if (CloudQuery::builtInColumn(c.field)) {
                 sql += fmt::format(" AND ({} {} ?)", columnOf(c.field),
@@ -332,14 +351,15 @@ struct EmbeddedCloud::Impl {
             binds.emplace_back(fieldPath(c.field));
             binds.emplace_back(std::string(c.value.isInt() ? "integer" : "text"));
             binds.emplace_back(fieldPath(c.field));
-            binds.push_back(c.value);
+            binds.push_back(c.field == kRankOwnerField ? rankKeyOf(c.value) : c.value);
         }
         return sql;
     }
 
-    std::vector<CloudRecordPtr> find(const CloudQuery& q) {
+    std::vector<CloudRecordPtr> find(const CloudQuery& q, const std::string& uid) {
+        rivalWeek(q);
         std::vector<CloudValue> binds;
-        std::string sql = kColumns + where(q, binds) + " ORDER BY ";
+        std::string sql = kColumns + where(q, uid, binds) + " ORDER BY ";
         for (const auto& o : q.orders()) {
             if (CloudQuery::builtInColumn(o.field)) {
                 sql += columnOf(o.field);
@@ -356,46 +376,212 @@ struct EmbeddedCloud::Impl {
         for (const auto& b : binds) s.bind(b);
         std::vector<CloudRecordPtr> out;
         while (s.step())
-            if (auto r = fromRow(s)) out.push_back(std::move(r));
+            if (auto r = fromRow(s, uid)) out.push_back(std::move(r));
         for (const auto& field : q.includes()) {
             for (auto& r : out) {
                 const CloudValue& v = r->get(field);
                 if (!v.isPointer()) continue;
                 CloudValue::Pointer p = v.asPointer();
-                p.record = loadReadable(p.className, p.objectId, session->userId);
+                p.record = loadReadable(p.className, p.objectId, uid);
                 r->loadField(field, CloudValue(std::move(p)));
             }
         }
         return out;
     }
 
-    long long count(const CloudQuery& q) {
+    long long count(const CloudQuery& q, const std::string& uid) {
+        rivalWeek(q);
         std::vector<CloudValue> binds;
-        Stmt s(db, "SELECT count(*) FROM records " + where(q, binds));
+        Stmt s(db, "SELECT count(*) FROM records " + where(q, uid, binds));
         for (const auto& b : binds) s.bind(b);
         s.step();
         return s.integer(0);
     }
 
+    // --- Rivals: players of the service's own, so a single device has opponents and a ranking.
+    // They have no password, so nobody signs in as them; their ranking records of a week are made the
+    // first time a query asks about that week, with points that depend only on the rival and the week.
+
+    void rivalTables() {
+        exec(db,
+             "CREATE TABLE IF NOT EXISTS rivals(idx INTEGER PRIMARY KEY, id TEXT NOT NULL, name TEXT NOT NULL);"
+             "CREATE TABLE IF NOT EXISTS rival_weeks(week TEXT PRIMARY KEY);");
+    }
+
+    static std::uint64_t mix(std::uint64_t h, const std::string& text) {
+        for (unsigned char c : text) h = (h ^ c) * 0x100000001B3ULL;
+        return h;
+    }
+
+    static std::string rivalName(int idx) {
+        static const char* const kNames[] = {"たま", "みけ", "くろすけ", "しろ", "もも", "こむぎ",
+                                             "きなこ", "あずき", "ぽんた", "ちゃちゃ", "そら", "はなこ"};
+        constexpr int n = static_cast<int>(std::size(kNames));
+        std::string name = kNames[idx % n];
+        if (idx >= n) name += std::to_string(idx / n + 1);
+        return name;
+    }
+
+    // Points of rival `idx` in week `week`: collect points and versus points.
+    static std::pair<int, int> rivalPoints(int idx, const std::string& week) {
+        std::uint64_t h = mix(0xCBF29CE484222325ULL ^ static_cast<std::uint64_t>(idx + 1) * 0x9E3779B97F4A7C15ULL, week);
+        h ^= h >> 29;
+        // Stronger rivals further down the list, each week a little different.
+        int col = 200 + idx * 150 + static_cast<int>(h % 900);
+        int ver = static_cast<int>((h >> 20) % 40) * 5 + idx * 10;
+        return {col, ver};
+    }
+
+    void addRivals(int n) {
+        if (n <= 0) return;
+        rivalTables();
+        Transaction tx(db);
+        Stmt c(db, "SELECT coalesce(max(idx) + 1, 0) FROM rivals");
+        c.step();
+        const int first = static_cast<int>(c.integer(0));
+        CloudAcl acl;
+        acl.setPublicRead(true);
+        for (int idx = first; idx < first + n; ++idx) {
+            std::string id = newId(), when = stamp();
+            json data = json::object();
+            data["userName"] = "rival-" + std::to_string(idx + 1);
+            data["sta01_name"] = rivalName(idx);
+            std::uint64_t h = mix(0x84222325ULL + static_cast<std::uint64_t>(idx), "team");
+            std::set<int> used;
+            for (int k = 1; k <= 5; ++k) {
+                int id5 = static_cast<int>(h % 20) + 1;
+                while (used.count(id5)) id5 = id5 % 20 + 1;
+                used.insert(id5);
+                h = h / 20 + 0x9E37ULL * static_cast<std::uint64_t>(k);
+                data["sta8_" + std::to_string(k)] = id5;
+            }
+            data["sta02_col"] = 5 + (idx * 37) % 120;
+            data["sta02_ver"] = (idx * 13) % 40;
+            Stmt rec(db, "INSERT INTO records(id,cls,created,updated,owner,acl,data) VALUES(?,?,?,?,?,?,?)");
+            rec.bind(id).bind(std::string(CloudUser::kClassName)).bind(when).bind(when).bind(id).bind(acl.toJson().dump());
+            rec.bind(data.dump());
+            rec.run();
+            Stmt r(db, "INSERT INTO rivals(idx,id,name) VALUES(?,?,?)");
+            r.bind(static_cast<long long>(idx)).bind(id).bind(rivalName(idx));
+            r.run();
+        }
+        // Weeks already asked about get the new rivals' records too, at the next question.
+        exec(db, "DELETE FROM rival_weeks");
+        tx.commit();
+    }
+
+    static bool weekName(const std::string& w) {
+        if (w.size() != 10 || w[4] != '/' || w[7] != '/') return false;
+        for (std::size_t i = 0; i < w.size(); ++i)
+            if (i != 4 && i != 7 && (w[i] < '0' || w[i] > '9')) return false;
+        return true;
+    }
+
+    // The rivals' ranking records of the week a ranking query names, made once.
+    void rivalWeek(const CloudQuery& q) {
+        if (q.className() != "rank00") return;
+        for (const auto& c : q.conditions()) {
+            if (c.field != "02week" || c.op != CloudQuery::Op::Equal || !c.value.isString()) continue;
+            const std::string& week = c.value.asString();
+            if (!weekName(week)) return;
+            try {
+                Stmt any(db, "SELECT 1 FROM rivals LIMIT 1");
+                if (!any.step()) return;
+                Stmt seen(db, "SELECT 1 FROM rival_weeks WHERE week = ?");
+                seen.bind(week);
+                if (seen.step()) return;
+                Transaction tx(db);
+                CloudAcl acl;
+                acl.setPublicRead(true);
+                Stmt rs(db, "SELECT idx, id, name FROM rivals r WHERE NOT EXISTS (SELECT 1 FROM records WHERE cls = 'rank00' "
+                            "AND owner = r.id AND json_extract(data, '$.\"02week\"') = ?) ORDER BY idx");
+                rs.bind(week);
+                while (rs.step()) {
+                    const int idx = static_cast<int>(rs.integer(0));
+                    const std::string rid = rs.text(1);
+                    auto [col, ver] = rivalPoints(idx, week);
+                    json data = {{"01id", rid}, {"02week", week}, {"03name", rs.text(2)}, {"11col", col}, {"12ver", ver}};
+                    std::string id = newId(), when = stamp();
+                    Stmt ins(db, "INSERT INTO records(id,cls,created,updated,owner,acl,data) VALUES(?,?,?,?,?,?,?)");
+                    ins.bind(id).bind(std::string("rank00")).bind(when).bind(when).bind(rid).bind(acl.toJson().dump());
+                    ins.bind(data.dump());
+                    ins.run();
+                }
+                Stmt mark(db, "INSERT OR IGNORE INTO rival_weeks(week) VALUES(?)");
+                mark.bind(week);
+                mark.run();
+                tx.commit();
+            } catch (const CloudError&) {
+                // Without a rivals table (an older file) or storage trouble: the ranking has its players only.
+            }
+            return;
+        }
+    }
+
+    // A ranking record's "01id" is kept only in its one-way form (see CloudIds).
     static json fieldsJson(const CloudRecord& r) {
         json j = json::object();
-        for (const auto& [k, v] : r.fields()) j[k] = v.toJson();
+        for (const auto& [k, v] : r.fields()) j[k] = k == kRankOwnerField ? rankKeyOf(v).toJson() : v.toJson();
         return j;
     }
+    static constexpr const char* kRankOwnerField = "01id";
+    static CloudValue rankKeyOf(const CloudValue& v) {
+        if (!v.isString() || CloudIds::isRankKey(v.asString())) return v;
+        return CloudValue(CloudIds::rankKey(v.asString()));
+    }
 };
+
+namespace {
+
+// Each pass through the queue is one frame, so re-posting `frames` times holds the reply that long.
+void postLate(int frames, std::function<void()> fn) {
+    if (frames <= 0) {
+        eng::FrameQueue::post(std::move(fn));
+        return;
+    }
+    eng::FrameQueue::post([frames, fn = std::move(fn)]() mutable { postLate(frames - 1, std::move(fn)); });
+}
+
+}  // namespace
 
 EmbeddedCloud::EmbeddedCloud(Options options) : impl_(std::make_shared<Impl>()) {
     impl_->path = options.path.empty() ? ":memory:" : options.path;
     impl_->iterations = std::clamp(options.hashIterations, 1, kMaxIterations);
     impl_->clock = std::move(options.clockMs);
     impl_->rng.seed(options.seed ? *options.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
-    impl_->open(impl_->path);
+    impl_->newFileRivals = std::max(0, options.rivals);
+    impl_->logNote = options.logNote;
+    impl_->worker = std::make_unique<CloudWorker>();
+    // Even opening may take a while (a new file, a damaged one to set aside): not on the caller's time.
+    Impl* m = impl_.get();
+    impl_->worker->submit([m] {
+        m->open(m->path);
+        try {
+            // A file that never held a record nor our rivals table is a new one.
+            Stmt t(m->db, "SELECT (SELECT count(*) FROM sqlite_master WHERE name = 'rivals'), (SELECT count(*) FROM records)");
+            t.step();
+            m->fresh = t.integer(0) == 0 && t.integer(1) == 0;
+            m->rivalTables();
+            if (m->fresh) m->addRivals(m->newFileRivals);
+        } catch (const CloudError& e) {
+            m->note += std::string(m->note.empty() ? "" : "; ") + "cloud: no rivals (" + e.what() + ")";
+        }
+        if (m->logNote && !m->note.empty()) eng::FrameQueue::post([note = m->note] { eng::Device::log(note); });
+    }, false);
 }
 
-EmbeddedCloud::~EmbeddedCloud() = default;
+EmbeddedCloud::~EmbeddedCloud() {
+    // Saves still queued reach the file before it closes.
+    impl_->worker.reset();
+}
 
-const std::string& EmbeddedCloud::recoveryNote() const { return impl_->note; }
+const std::string& EmbeddedCloud::recoveryNote() const {
+    impl_->worker->wait();
+    return impl_->note;
+}
 const std::string& EmbeddedCloud::path() const { return impl_->path; }
+
+void EmbeddedCloud::drain() { impl_->worker->wait(); }
 
 std::string EmbeddedCloud::formatTime(std::int64_t ms) {
     if (ms < 0) ms = 0;
@@ -406,94 +592,105 @@ std::string EmbeddedCloud::formatTime(std::int64_t ms) {
                        tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
 }
 
+// Every call below checks what it can on the caller's thread, takes a copy of what it sends (as a
+// request over the network would), and leaves the storage and the hashing to the worker, which posts
+// the answer to the frame queue.
+
 void EmbeddedCloud::signUp(const CloudUserPtr& user, Done done) {
     if (!user) throw CloudError(CloudError::BadValue, "sign-up needs a user record");
     if (user->userName().empty()) throw CloudError(CloudError::BadValue, "sign-up needs a user name");
     if (user->password().empty()) throw CloudError(CloudError::BadValue, "sign-up needs a password");
+    const int late = Cloud::late_frames;
     if (auto f = injectedFailure()) {
         deliver([done, e = *f] { if (done) done(e); });
         return;
     }
-    Impl& m = *impl_;
-    std::string id, when;
-    std::optional<CloudError> err;
-    try {
-        Transaction tx(m.db);
-        Stmt taken(m.db, "SELECT 1 FROM users WHERE name = ?");
-        taken.bind(user->userName());
-        if (taken.step()) throw CloudError(CloudError::UserNameTaken, "that user name is taken");
-        id = m.newId();
-        when = m.stamp();
-        auto salt = m.newSalt();
-        auto hash = pbkdf2(user->password(), salt, m.iterations);
-        json data = Impl::fieldsJson(*user);
-        data["userName"] = user->userName();
-        CloudAcl acl = user->acl() ? *user->acl() : CloudAcl::defaults();
-        Stmt rec(m.db, "INSERT INTO records(id,cls,created,updated,owner,acl,data) VALUES(?,?,?,?,?,?,?)");
-        rec.bind(id).bind(std::string(CloudUser::kClassName)).bind(when).bind(when).bind(id).bind(acl.toJson().dump())
-            .bind(data.dump());
-        rec.run();
-        Stmt u(m.db, "INSERT INTO users(id,name,salt,hash,iterations) VALUES(?,?,?,?,?)");
-        u.bind(id).bind(user->userName()).bindBlob(salt).bindBlob(hash).bind(static_cast<long long>(m.iterations));
-        u.run();
-        tx.commit();
-    } catch (const CloudError& e) {
-        err = e;
-    } catch (const std::exception& e) {
-        err = asCloudError(e);
-    }
-    if (err) {
-        deliver([done, e = *err] { if (done) done(e); });
-        return;
-    }
-    deliver([user, done, id, when, session = m.session] {
-        user->applySaved(id, when, when);
-        session->user = user;
-        session->userId = id;
-        if (done) done(std::nullopt);
+    Impl* m = impl_.get();
+    json data = Impl::fieldsJson(*user);
+    data["userName"] = user->userName();
+    CloudAcl acl = user->acl() ? *user->acl() : CloudAcl::defaults();
+    m->worker->submit([m, late, user, done, data = std::move(data), acl, name = user->userName(),
+                       password = user->password(), session = m->session]() mutable {
+        std::string id, when;
+        std::optional<CloudError> err;
+        try {
+            Transaction tx(m->db);
+            Stmt taken(m->db, "SELECT 1 FROM users WHERE name = ?");
+            taken.bind(name);
+            if (taken.step()) throw CloudError(CloudError::UserNameTaken, "that user name is taken");
+            id = m->newId();
+            when = m->stamp();
+            auto salt = m->newSalt();
+            auto hash = pbkdf2(password, salt, m->iterations);
+            Stmt rec(m->db, "INSERT INTO records(id,cls,created,updated,owner,acl,data) VALUES(?,?,?,?,?,?,?)");
+            rec.bind(id).bind(std::string(CloudUser::kClassName)).bind(when).bind(when).bind(id).bind(acl.toJson().dump())
+                .bind(data.dump());
+            rec.run();
+            Stmt u(m->db, "INSERT INTO users(id,name,salt,hash,iterations) VALUES(?,?,?,?,?)");
+            u.bind(id).bind(name).bindBlob(salt).bindBlob(hash).bind(static_cast<long long>(m->iterations));
+            u.run();
+            tx.commit();
+        } catch (const CloudError& e) {
+            err = e;
+        } catch (const std::exception& e) {
+            err = asCloudError(e);
+        }
+        if (err) {
+            postLate(late, [done, e = *err] { if (done) done(e); });
+            return;
+        }
+        postLate(late, [user, done, id, when, session] {
+            user->applySaved(id, when, when);
+            session->user = user;
+            session->userId = id;
+            if (done) done(std::nullopt);
+        });
     });
 }
 
 void EmbeddedCloud::logIn(const std::string& userName, const std::string& password, Done done) {
+    const int late = Cloud::late_frames;
     if (auto f = injectedFailure()) {
         deliver([done, e = *f] { if (done) done(e); });
         return;
     }
-    Impl& m = *impl_;
-    CloudUserPtr found;
-    std::optional<CloudError> err;
-    try {
-        Stmt s(m.db, "SELECT id,salt,hash,iterations FROM users WHERE name = ?");
-        s.bind(userName);
-        if (s.step()) {
-            std::string id = s.text(0);
-            auto salt = s.blob(1);
-            auto hash = s.blob(2);
-            long long iters = s.integer(3);
-            if (plainId(id) && iters >= 1 && iters <= kMaxIterations && hash.size() == kHashBytes && !salt.empty() &&
-                salt.size() <= 64) {
-                auto given = pbkdf2(password, salt, static_cast<int>(iters));
-                if (CRYPTO_memcmp(given.data(), hash.data(), kHashBytes) == 0) {
-                    Stmt r(m.db, std::string(Impl::kColumns) + "WHERE id = ? AND cls = ?");
-                    r.bind(id).bind(std::string(CloudUser::kClassName));
-                    if (r.step()) found = std::dynamic_pointer_cast<CloudUser>(m.fromRow(r));
+    Impl* m = impl_.get();
+    m->worker->submit([m, late, done, userName, password, session = m->session] {
+        CloudUserPtr found;
+        std::optional<CloudError> err;
+        try {
+            Stmt s(m->db, "SELECT id,salt,hash,iterations FROM users WHERE name = ?");
+            s.bind(userName);
+            if (s.step()) {
+                std::string id = s.text(0);
+                auto salt = s.blob(1);
+                auto hash = s.blob(2);
+                long long iters = s.integer(3);
+                if (plainId(id) && iters >= 1 && iters <= kMaxIterations && hash.size() == kHashBytes && !salt.empty() &&
+                    salt.size() <= 64) {
+                    auto given = pbkdf2(password, salt, static_cast<int>(iters));
+                    if (CRYPTO_memcmp(given.data(), hash.data(), kHashBytes) == 0) {
+                        Stmt r(m->db, std::string(Impl::kColumns) + "WHERE id = ? AND cls = ?");
+                        r.bind(id).bind(std::string(CloudUser::kClassName));
+                        if (r.step()) found = std::dynamic_pointer_cast<CloudUser>(m->fromRow(r, id));
+                    }
                 }
             }
+            if (!found) throw CloudError(CloudError::LoginFailed, "wrong user name or password");
+        } catch (const CloudError& e) {
+            err = e;
+        } catch (const std::exception& e) {
+            err = asCloudError(e);
         }
-        if (!found) throw CloudError(CloudError::LoginFailed, "wrong user name or password");
-    } catch (const CloudError& e) {
-        err = e;
-    } catch (const std::exception& e) {
-        err = asCloudError(e);
-    }
-    if (err) {
-        deliver([done, e = *err] { if (done) done(e); });
-        return;
-    }
-    deliver([found, done, session = m.session] {
-        session->user = found;
-        session->userId = found->objectId();
-        if (done) done(std::nullopt);
+        if (err) {
+            postLate(late, [done, e = *err] { if (done) done(e); });
+            return;
+        }
+        postLate(late, [found, done, session] {
+            session->user = found;
+            session->userId = found->objectId();
+            if (done) done(std::nullopt);
+        });
     });
 }
 
@@ -509,102 +706,107 @@ void EmbeddedCloud::save(const CloudRecordPtr& record, Done done) {
     const bool isUser = record->className() == CloudUser::kClassName;
     if (isUser && record->objectId().empty())
         throw CloudError(CloudError::NotSignedUp, "a user record is created by signing up, not by saving");
+    const int late = Cloud::late_frames;
     if (auto f = injectedFailure()) {
         deliver([done, e = *f] { if (done) done(e); });
         return;
     }
-    Impl& m = *impl_;
-    const std::string uid = m.session->userId;
-    std::string id = record->objectId(), created, updated;
-    std::optional<CloudError> err;
-    try {
-        Transaction tx(m.db);
-        updated = m.stamp();
-        if (id.empty()) {
-            // A record nobody owns would be writable by everyone: the service keeps only signed-in players' records.
-            if (uid.empty()) throw CloudError(CloudError::NoAccess, "sign in before saving a record");
-            id = m.newId();
-            created = updated;
-            CloudAcl acl;
-            if (record->acl()) {
-                acl = *record->acl();
-            } else {
-                acl = CloudAcl::defaults();
-            }
-            Stmt s(m.db, "INSERT INTO records(id,cls,created,updated,owner,acl,data) VALUES(?,?,?,?,?,?,?)");
-            s.bind(id).bind(record->className()).bind(created).bind(updated);
-            if (uid.empty())
-                s.bindNull();
-            else
-                s.bind(uid);
-            s.bind(acl.toJson().dump()).bind(Impl::fieldsJson(*record).dump());
-            s.run();
-        } else {
-            Stmt r(m.db, "SELECT owner, acl, data FROM records WHERE id = ? AND cls = ?");
-            r.bind(id).bind(record->className());
-            if (!r.step()) throw CloudError(CloudError::NotFound, "no such record: " + id);
-            std::string owner = r.isNull(0) ? std::string() : r.text(0);
-            CloudAcl stored = CloudAcl::fromJson(json::parse(r.text(1), nullptr, false));
-            if (!stored.canWrite(uid, owner)) throw CloudError(CloudError::NoAccess, "no write access to " + id);
-            json data = parseObject(r.text(2));
-            const json changes = Impl::fieldsJson(*record);
-            for (const auto& [k, v] : changes.items()) data[k] = v;
-            Stmt w(m.db, "UPDATE records SET updated = ?, acl = ?, data = ? WHERE id = ? AND cls = ?");
-            w.bind(updated).bind((record->acl() ? *record->acl() : stored).toJson().dump()).bind(data.dump());
-            w.bind(id).bind(record->className());
-            w.run();
-        }
-        tx.commit();
-    } catch (const CloudError& e) {
-        err = e;
-    } catch (const std::exception& e) {
-        err = asCloudError(e);
-    }
-    if (err) {
-        deliver([done, e = *err] { if (done) done(e); });
+    Impl* m = impl_.get();
+    const std::string uid = m->session->userId;
+    if (uid.empty()) {
+        // A record nobody owns would be writable by every device: only an account saves.
+        deliver([done] { if (done) done(CloudError(CloudError::NoAccess, "sign in to save records")); });
         return;
     }
-    deliver([record, done, id, created, updated] {
-        record->applySaved(id, created, updated);
-        if (done) done(std::nullopt);
+    m->worker->submit([m, late, record, done, uid, id = record->objectId(), cls = record->className(),
+                       changes = Impl::fieldsJson(*record), acl = record->acl()]() mutable {
+        std::string created, updated;
+        std::optional<CloudError> err;
+        try {
+            Transaction tx(m->db);
+            updated = m->stamp();
+            if (id.empty()) {
+                id = m->newId();
+                created = updated;
+                const CloudAcl rights = acl ? *acl : CloudAcl::defaults();
+                Stmt s(m->db, "INSERT INTO records(id,cls,created,updated,owner,acl,data) VALUES(?,?,?,?,?,?,?)");
+                s.bind(id).bind(cls).bind(created).bind(updated).bind(uid);
+                s.bind(rights.toJson().dump()).bind(changes.dump());
+                s.run();
+            } else {
+                Stmt r(m->db, "SELECT owner, acl, data FROM records WHERE id = ? AND cls = ?");
+                r.bind(id).bind(cls);
+                if (!r.step()) throw CloudError(CloudError::NotFound, "no such record: " + id);
+                std::string owner = r.isNull(0) ? std::string() : r.text(0);
+                CloudAcl stored = CloudAcl::fromJson(json::parse(r.text(1), nullptr, false));
+                if (!stored.canWrite(uid, owner)) throw CloudError(CloudError::NoAccess, "no write access to " + id);
+                json data = parseObject(r.text(2));
+                for (const auto& [k, v] : changes.items()) data[k] = v;
+                Stmt w(m->db, "UPDATE records SET updated = ?, acl = ?, data = ? WHERE id = ? AND cls = ?");
+                w.bind(updated).bind((acl ? *acl : stored).toJson().dump()).bind(data.dump());
+                w.bind(id).bind(cls);
+                w.run();
+            }
+            tx.commit();
+        } catch (const CloudError& e) {
+            err = e;
+        } catch (const std::exception& e) {
+            err = asCloudError(e);
+        }
+        if (err) {
+            postLate(late, [done, e = *err] { if (done) done(e); });
+            return;
+        }
+        postLate(late, [record, done, id, created, updated] {
+            record->applySaved(id, created, updated);
+            if (done) done(std::nullopt);
+        });
     });
 }
 
 void EmbeddedCloud::find(const CloudQuery& query, FindDone done) {
+    const int late = Cloud::late_frames;
     if (auto f = injectedFailure()) {
         deliver([done, e = *f] { if (done) done(e, {}); });
         return;
     }
-    std::vector<CloudRecordPtr> rows;
-    std::optional<CloudError> err;
-    try {
-        rows = impl_->find(query);
-    } catch (const CloudError& e) {
-        err = e;
-    } catch (const std::exception& e) {
-        err = asCloudError(e);
-    }
-    deliver([done, err, rows = std::move(rows)] {
-        if (done) done(err, err ? std::vector<CloudRecordPtr>{} : rows);
+    Impl* m = impl_.get();
+    m->worker->submit([m, late, done, query, uid = m->session->userId] {
+        std::vector<CloudRecordPtr> rows;
+        std::optional<CloudError> err;
+        try {
+            rows = m->find(query, uid);
+        } catch (const CloudError& e) {
+            err = e;
+        } catch (const std::exception& e) {
+            err = asCloudError(e);
+        }
+        postLate(late, [done, err, rows = std::move(rows)] {
+            if (done) done(err, err ? std::vector<CloudRecordPtr>{} : rows);
+        });
     });
 }
 
 void EmbeddedCloud::count(const CloudQuery& query, CountDone done) {
+    const int late = Cloud::late_frames;
     if (auto f = injectedFailure()) {
         deliver([done, e = *f] { if (done) done(e, 0); });
         return;
     }
-    long long n = 0;
-    std::optional<CloudError> err;
-    try {
-        n = impl_->count(query);
-    } catch (const CloudError& e) {
-        err = e;
-    } catch (const std::exception& e) {
-        err = asCloudError(e);
-    }
-    deliver([done, err, n] {
-        if (done) done(err, err ? 0 : n);
+    Impl* m = impl_.get();
+    m->worker->submit([m, late, done, query, uid = m->session->userId] {
+        long long n = 0;
+        std::optional<CloudError> err;
+        try {
+            n = m->count(query, uid);
+        } catch (const CloudError& e) {
+            err = e;
+        } catch (const std::exception& e) {
+            err = asCloudError(e);
+        }
+        postLate(late, [done, err, n] {
+            if (done) done(err, err ? 0 : n);
+        });
     });
 }
 
@@ -616,14 +818,94 @@ void EmbeddedCloud::adminPut(const std::string& className, const std::string& ob
         CloudRecord::checkField(k);
         if (CloudValue::fromJson(v).isNone()) throw CloudError(CloudError::BadValue, "field \"" + k + "\" has no usable value");
     }
-    Impl& m = *impl_;
-    CloudAcl acl;
-    acl.setPublicRead(true);
-    std::string when = m.stamp();
-    Stmt s(m.db,
-           "INSERT INTO records(id,cls,created,updated,owner,acl,data) VALUES(?,?,?,?,NULL,?,?) "
-           "ON CONFLICT(id) DO UPDATE SET cls = excluded.cls, updated = excluded.updated, acl = excluded.acl, "
-           "data = excluded.data");
-    s.bind(objectId).bind(className).bind(when).bind(when).bind(acl.toJson().dump()).bind(fields.dump(-1, ' ', false, json::error_handler_t::replace));
-    s.run();
+    Impl* m = impl_.get();
+    m->worker->runSync([&] {
+        CloudAcl acl;
+        acl.setPublicRead(true);
+        std::string when = m->stamp();
+        Stmt s(m->db,
+               "INSERT INTO records(id,cls,created,updated,owner,acl,data) VALUES(?,?,?,?,NULL,?,?) "
+               "ON CONFLICT(id) DO UPDATE SET cls = excluded.cls, updated = excluded.updated, acl = excluded.acl, "
+               "data = excluded.data");
+        s.bind(objectId).bind(className).bind(when).bind(when).bind(acl.toJson().dump());
+        s.bind(fields.dump(-1, ' ', false, json::error_handler_t::replace));
+        s.run();
+    });
+}
+
+std::string EmbeddedCloud::adminAddPlayer(const std::string& name, const std::array<int, 5>& team, int col, int ver) {
+    if (name.empty()) throw CloudError(CloudError::BadValue, "a player needs a name");
+    for (int c : team)
+        if (c < 1 || c > 20) throw CloudError(CloudError::BadValue, "team creatures are 1..20");
+    if (col < 0 || ver < 0) throw CloudError(CloudError::BadValue, "game counts are 0 or more");
+    Impl* m = impl_.get();
+    std::string id;
+    m->worker->runSync([&] {
+        Transaction tx(m->db);
+        id = m->newId();
+        std::string when = m->stamp();
+        // Like another device's account: readable by everyone, written by nobody here.
+        CloudAcl acl;
+        acl.setPublicRead(true);
+        json data = {{"userName", "player-" + id}, {"sta01_name", name}, {"sta02_col", col}, {"sta02_ver", ver}};
+        for (int k = 1; k <= 5; ++k) data["sta8_" + std::to_string(k)] = team[static_cast<std::size_t>(k - 1)];
+        Stmt rec(m->db, "INSERT INTO records(id,cls,created,updated,owner,acl,data) VALUES(?,?,?,?,?,?,?)");
+        rec.bind(id).bind(std::string(CloudUser::kClassName)).bind(when).bind(when).bind(id).bind(acl.toJson().dump());
+        rec.bind(data.dump());
+        rec.run();
+        tx.commit();
+    });
+    return id;
+}
+
+std::string EmbeddedCloud::adminAddRank(const std::string& name, const std::string& week, int col, int ver,
+                                        const std::string& ownerId) {
+    if (!Impl::weekName(week)) throw CloudError(CloudError::BadValue, "a week is yyyy/MM/dd");
+    Impl* m = impl_.get();
+    std::string id;
+    m->worker->runSync([&] {
+        Transaction tx(m->db);
+        // The record belongs to the newest player of that name, or to nobody we know.
+        std::string owner = ownerId;
+        if (owner.empty()) {
+            Stmt p(m->db,
+                   "SELECT id FROM records WHERE cls = ? AND json_extract(data, '$.sta01_name') IS ? ORDER BY seq DESC LIMIT 1");
+            p.bind(std::string(CloudUser::kClassName)).bind(name);
+            owner = p.step() ? p.text(0) : m->newId();
+        }
+        id = m->newId();
+        std::string when = m->stamp();
+        CloudAcl acl;
+        acl.setPublicRead(true);
+        std::string ownerName = owner;
+        Stmt n(m->db, "SELECT json_extract(data, '$.userName') FROM records WHERE id = ?");
+        n.bind(owner);
+        if (n.step() && !n.isNull(0)) ownerName = n.text(0);
+        json data = {{"01id", CloudIds::rankKey(ownerName)}, {"02week", week}, {"03name", name}, {"11col", col}, {"12ver", ver}};
+        Stmt rec(m->db, "INSERT INTO records(id,cls,created,updated,owner,acl,data) VALUES(?,?,?,?,?,?,?)");
+        rec.bind(id).bind(std::string("rank00")).bind(when).bind(when).bind(owner).bind(acl.toJson().dump());
+        rec.bind(data.dump());
+        rec.run();
+        tx.commit();
+    });
+    return id;
+}
+
+void EmbeddedCloud::addRivals(int n) {
+    if (n < 0) throw CloudError(CloudError::BadValue, "a number of rivals is 0 or more");
+    Impl* m = impl_.get();
+    m->worker->runSync([&] { m->addRivals(n); });
+}
+
+json EmbeddedCloud::adminField(const std::string& objectId, const std::string& field) {
+    Impl* m = impl_.get();
+    json out;
+    m->worker->runSync([&] {
+        Stmt s(m->db, "SELECT data FROM records WHERE id = ?");
+        s.bind(objectId);
+        if (!s.step()) return;
+        json data = parseObject(s.text(0));
+        if (data.contains(field) && (data[field].is_number_integer() || data[field].is_string())) out = data[field];
+    });
+    return out;
 }

@@ -1,5 +1,6 @@
 #include "engine/Clock.h"
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -77,6 +78,14 @@ void Clock::tick() {
 
 DateTime Clock::now() {
     return DateTime::fromSerialSeconds(fixed_ ? seconds_ : realSerial() + offset_);
+}
+
+int Clock::millisecond() {
+    if (fixed_) return static_cast<int>(units_ * 1000 / kUnitsPerSecond);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    return static_cast<int>(ms % 1000);
 }
 
 void Clock::reset() {

@@ -14,6 +14,7 @@ public:
     static void advance(double seconds);    // scripted clock only; ignored on the real clock
     static void tick();                     // once per frame by the loop; the real clock ignores it
     static DateTime now();
+    static int millisecond();  // 0..999 within the current second of now()
     static bool isFixed() { return fixed_; }
     static void reset();                    // back to process start: the real clock, no jump
 

@@ -16,6 +16,7 @@
 #include "engine/DateTime.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/FrameQueue.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/Process.h"
 #include "engine/Random.h"
@@ -87,6 +88,8 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
         backend = std::make_unique<HeadlessBackend>(opts.width, opts.height);
     }
     Engine::setBackend(backend.get());
+    // A window never waits for cloud replies; a headless run settles them for determinism.
+    FrameQueue::setSettled(!backend->hasWindow());
     startProcess();
 
     int status = 0;

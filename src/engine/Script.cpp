@@ -145,6 +145,7 @@ json Script::read(const std::string& path, const json& hint) {
         throw ScriptError("pos: needs .x, .y or .z: " + path);
     }
     if (kind == "active") return needObject(objectName(arg))->activeInHierarchy();
+    if (auto p = paths().find(kind); p != paths().end()) return p->second(arg);
     throw ScriptError("unknown path kind \"" + kind + "\"");
 }
 
@@ -318,10 +319,27 @@ void Script::exec(const std::vector<std::string>& tok, const std::string& rest) 
         need(1, "restart");
         if (!hooks_.restart) throw ScriptError("restart is not available here");
         hooks_.restart();
+    } else if (auto c = commands().find(cmd); c != commands().end()) {
+        c->second(tok);
     } else {
         throw ScriptError("unknown command \"" + cmd + "\"");
     }
 }
+
+// Filled by static initialisers of other files: made on first use, whatever their order.
+std::map<std::string, Script::Command>& Script::commands() {
+    static std::map<std::string, Command> all;
+    return all;
+}
+
+void Script::addCommand(const std::string& name, Command command) { commands()[name] = std::move(command); }
+
+std::map<std::string, Script::PathReader>& Script::paths() {
+    static std::map<std::string, PathReader> all;
+    return all;
+}
+
+void Script::addPath(const std::string& kind, PathReader reader) { paths()[kind] = std::move(reader); }
 
 bool Script::run(std::istream& in, const std::string& source) {
     std::string line;

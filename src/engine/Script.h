@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <istream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@ public:
         std::function<void()> restart;                        // a simulated new process
         std::function<bool(const std::string&)> screenshot;   // write a PNG
     };
+
+    // A command that another part of the game adds (the cloud's "cloud ..."). It gets the line's
+    // tokens, quotes kept, and throws a std::exception saying its usage or what went wrong.
+    using Command = std::function<void(const std::vector<std::string>& tok)>;
+    static void addCommand(const std::string& name, Command command);
+    // A path kind another part adds ("cloud:..."): it gets what follows the colon.
+    using PathReader = std::function<nlohmann::json(const std::string& arg)>;
+    static void addPath(const std::string& kind, PathReader reader);
 
     explicit Script(Hooks hooks) : hooks_(std::move(hooks)) {}
 
@@ -41,6 +50,8 @@ public:
 
 private:
     void exec(const std::vector<std::string>& tok, const std::string& rest);
+    static std::map<std::string, Command>& commands();
+    static std::map<std::string, PathReader>& paths();
     void step(int n = 1);
 
     Hooks hooks_;

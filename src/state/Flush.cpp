@@ -10,6 +10,7 @@
 #include "screens/Menu_mgr.h"
 #include "state/Hourly.h"
 #include "state/Main.h"
+#include "state/Ranking.h"
 #include "state/SafeRead.h"
 
 using eng::Store;
@@ -214,4 +215,4 @@ void Flush::rankingPoll() {
     }
 }
 
-void Flush::rankRequest() {}
+void Flush::rankRequest() { Ranking::dispatch(); }

@@ -19,7 +19,7 @@ public:
     static void reward();
     // Completion of the flush's ranking find: updates this week's ranking record, or creates it.
     static void Upload(const std::optional<CloudError>& error, const std::vector<CloudRecordPtr>& records);
-    // The next ranking request of the poll; the requests come with the ranking fetch.
+    // The next ranking request of the poll (Ranking's dispatcher).
     static void rankRequest();
 
     static constexpr const char* kRankClass = "rank00";

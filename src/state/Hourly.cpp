@@ -1,8 +1,14 @@
 #include "state/Hourly.h"
 
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "cloud/Cloud.h"
+#include "cloud/CloudUser.h"
 #include "engine/Clock.h"
+#include "engine/Fields.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "state/Main.h"
@@ -20,6 +26,20 @@ constexpr int kMaxPlays = 30;
 // Points at stake are 10 x 3..6 to win and half of that to lose.
 constexpr int kMaxWin = 60;
 constexpr int kMaxLose = 30;
+
+// The points at stake come from a stream of their own, seeded like the game's: when a search answer
+// arrives (a frame sooner or later on a real network) must not change the boards that follow.
+std::mt19937 stakeGen;
+bool stakeSeeded = false;
+const bool stake_reset = ::eng::Fields::onReset([] { stakeSeeded = false; });
+
+int stakeToWin() {
+    if (!stakeSeeded) {
+        stakeGen.seed(eng::Random::currentSeed() ^ 0x5EA4C4u);
+        stakeSeeded = true;
+    }
+    return 10 * static_cast<int>(3 + stakeGen() % 4);  // 30, 40, 50 or 60
+}
 
 }  // namespace
 
@@ -74,7 +94,54 @@ void Hourly::SearchMax() {
     for (int id = 1; id <= 20; ++id) Store::setInt("neko_rem_" + std::to_string(id), Main::neko_rem[id]);
 }
 
-void Hourly::SearchEnemy() { Main::search_enemy = false; }
+void Hourly::SearchEnemy() {
+    Main::search_enemy = false;
+    const std::string hour = eng::Clock::now().format(kHour);
+    Main::search = hour;
+    const int m = eng::Clock::millisecond();
+    if (Main::debug) {
+        for (int s = 1; s <= 4; ++s) {
+            Main::enemy[s] = std::to_string(s);
+            for (int k = 1; k <= 5; ++k) Main::enemynum[s][k] = s + k - 1;
+            Main::enemyp[s][1] = stakeToWin();
+            Main::enemyp[s][2] = Main::enemyp[s][1] / 2;
+            SaveEnemy(s);
+        }
+    }
+    try {
+        CloudQuery q(CloudUser::kClassName);
+        q.orderByDescending("updateDate");
+        q.notEqualTo("sta01_name", Main::myname.value_or(""));
+        q.greaterThanOrEqualTo("sta8_1", 1);
+        q.greaterThanOrEqualTo("sta02_col", Main::game_col / 5);
+        q.skip(m % 4).limit(4);
+        Cloud::client().find(q, [hour](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>& rows) {
+            if (e) return;  // the cache and the hour mark stay as they were
+            int filled = 0;
+            for (const auto& r : rows) {
+                if (filled == 4 || !r) break;
+                // A team that cannot be read ends the list; a creature id outside the catalogue
+                // counts as unreadable, since the battle indexes the catalogue by it.
+                int team[6] = {};
+                bool ok = true;
+                for (int k = 1; k <= 5 && ok; ++k) {
+                    auto v = r->int32("sta8_" + std::to_string(k));
+                    ok = v && *v >= 1 && *v <= 20;
+                    if (ok) team[k] = *v;
+                }
+                if (!ok) break;
+                const int s = ++filled;
+                Main::enemy[s] = r->text("sta01_name");
+                for (int k = 1; k <= 5; ++k) Main::enemynum[s][k] = team[k];
+                Main::enemyp[s][1] = stakeToWin();
+                Main::enemyp[s][2] = Main::enemyp[s][1] / 2;
+                SaveEnemy(s);
+            }
+            if (filled == 4) Store::setString("search", hour);
+        });
+    } catch (const CloudError&) {
+    }
+}
 
 void Hourly::SaveEnemy(int s) {
     if (s < 1 || s > 4) return;

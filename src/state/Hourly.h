@@ -9,7 +9,8 @@ public:
     static void CheckTime();
     // The plays of a new hour, with this hour's closed creatures; stored at once.
     static void SearchMax();
-    // The opponent search takes its request; the search itself comes with the cloud opponent work.
+    // The opponent search: up to four of the players saved most recently, with a team uploaded and
+    // a fair number of games, renew the slots in order; "search" is stored only when all four are.
     static void SearchEnemy();
     // Stores opponent slot s (1..4) from the cache; other slots are ignored.
     static void SaveEnemy(int s);

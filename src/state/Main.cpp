@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/BASE.h"
+#include "cloud/BASE_bkend.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Device.h"
@@ -29,6 +30,12 @@ int Main::code = 12;
 MOFU_FIELD(Main, code);
 int Main::ncode = 0;
 MOFU_FIELD(Main, ncode);
+// The account component below us reads the build's code and writes the newest one it finds.
+static const bool main_version_hooks = [] {
+    BASE_bkend::buildCode = [] { return Main::code; };
+    BASE_bkend::newestCode = [](int c) { Main::ncode = c; };
+    return true;
+}();
 bool Main::debug = false;
 MOFU_FIELD(Main, debug);
 bool Main::load = false;

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -12,6 +15,7 @@
 
 #include "CloudClientSuite.h"
 #include "cloud/Cloud.h"
+#include "cloud/CloudIds.h"
 #include "cloud/EmbeddedCloud.h"
 #include "engine/Fields.h"
 #include "engine/FrameQueue.h"
@@ -51,12 +55,22 @@ public:  // the spoilers below use them too
         FreshProcess::TearDown();
         Cloud::setDataDir("");
     }
-    std::unique_ptr<EmbeddedCloud> open(std::function<std::int64_t()> clock = {}) {
+    std::unique_ptr<EmbeddedCloud> open(std::function<std::int64_t()> clock = {}, int rivals = 0) {
         EmbeddedCloud::Options o;
         o.path = file_;
         o.hashIterations = 1000;
         o.clockMs = std::move(clock);
+        o.rivals = rivals;
         return std::make_unique<EmbeddedCloud>(o);
+    }
+    static long long countAll(CloudClient& c, const CloudQuery& q) {
+        long long n = -1;
+        c.count(q, [&](const std::optional<CloudError>& e, long long got) {
+            EXPECT_EQ(e, std::nullopt);
+            n = got;
+        });
+        drain();
+        return n;
     }
     static void drain() {
         while (eng::FrameQueue::pending()) eng::FrameQueue::runPending();
@@ -270,6 +284,8 @@ TEST_F(CloudEmbedded, OperatorRecordsAreReadOnlyForAccounts) {
 TEST_F(CloudEmbedded, TheProcessClientLivesInTheDataFolderAndResets) {
     Cloud::setDataDir(dir_);
     CloudClient& c = Cloud::client();
+    ASSERT_NE(dynamic_cast<EmbeddedCloud*>(&c), nullptr);
+    EXPECT_EQ(dynamic_cast<EmbeddedCloud&>(c).recoveryNote(), "");  // opened, on its worker
     EXPECT_TRUE(fs::exists(file_));
     EXPECT_EQ(&Cloud::client(), &c);
     ASSERT_EQ(signUp(c, "device-a", Cloud::settings().password), std::nullopt);
@@ -402,4 +418,121 @@ TEST_F(CloudEmbedded, NoAccountIsMadeWithoutASecureSalt) {
     EXPECT_EQ(e->code(), CloudError::Storage);
     EXPECT_EQ(logIn(*cloud, "device-a", "pw")->code(), CloudError::LoginFailed) << "no account was stored";
     EXPECT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt) << "with randomness back, the sign-up works";
+}
+
+TEST_F(CloudEmbedded, StorageAndHashingRunOffTheCallersThread) {
+    std::mutex m;
+    std::set<std::thread::id> where;
+    auto cloud = open([&] {
+        std::lock_guard<std::mutex> lock(m);
+        where.insert(std::this_thread::get_id());
+        return std::int64_t{1714979289010};
+    });
+    ASSERT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt);
+    auto r = CloudRecord::make("rank00");
+    r->set("11col", 3);
+    cloud->save(r);
+    // Nothing is answered inside the call: the reply waits for the frame queue.
+    EXPECT_TRUE(r->objectId().empty());
+    drain();
+    EXPECT_FALSE(r->objectId().empty());
+    std::lock_guard<std::mutex> lock(m);
+    ASSERT_FALSE(where.empty());
+    EXPECT_EQ(where.count(std::this_thread::get_id()), 0u) << "every time stamp was taken on the worker";
+}
+
+TEST_F(CloudEmbedded, DeviceIdsReachOnlyTheirOwnAccount) {
+    auto alice = open();
+    ASSERT_EQ(signUp(*alice, "device-alice", "pw"), std::nullopt);
+    auto aliceRank = CloudRecord::make("rank00");
+    aliceRank->set("01id", "device-alice");
+    aliceRank->set("02week", "2024/05/06");
+    alice->save(aliceRank);
+    drain();
+    auto bob = open();
+    ASSERT_EQ(signUp(*bob, "device-bob", "pw"), std::nullopt);
+
+    // Bob sees Alice's record but not her user name, and cannot find her by it.
+    auto users = findAll(*bob, CloudQuery(CloudUser::kClassName).notEqualTo("sta01_name", "x"));
+    ASSERT_EQ(users.size(), 2u);
+    for (const auto& u : users) {
+        auto* user = dynamic_cast<CloudUser*>(u.get());
+        ASSERT_NE(user, nullptr);
+        EXPECT_EQ(user->userName(), user->objectId() == bob->currentUser()->objectId() ? "device-bob" : "");
+        EXPECT_FALSE(u->has("userName"));
+    }
+    EXPECT_TRUE(findAll(*bob, CloudQuery(CloudUser::kClassName).equalTo("userName", "device-alice")).empty());
+    EXPECT_EQ(findAll(*alice, CloudQuery(CloudUser::kClassName).equalTo("userName", "device-alice")).size(), 1u);
+
+    // Ranking records hold a one-way form of the device id; the owner still finds its own by the name.
+    auto ranks = findAll(*bob, CloudQuery("rank00"));
+    ASSERT_EQ(ranks.size(), 1u);
+    EXPECT_EQ(ranks[0]->text("01id"), CloudIds::rankKey("device-alice"));
+    EXPECT_EQ(slurp(file_).find("device-alice\",\"02week"), std::string::npos);
+    EXPECT_EQ(findAll(*alice, CloudQuery("rank00").equalTo("01id", "device-alice")).size(), 1u);
+}
+
+TEST_F(CloudEmbedded, ANewFileGetsRivalsWithWeeklyPointsOfTheirOwn) {
+    std::map<std::string, long long> firstPoints;
+    {
+        auto cloud = open({}, 12);
+        ASSERT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt);
+        auto rivals = findAll(*cloud, CloudQuery(CloudUser::kClassName).greaterThanOrEqualTo("sta8_1", 1));
+        ASSERT_EQ(rivals.size(), 12u);
+        std::set<std::string> names;
+        for (const auto& r : rivals) {
+            names.insert(r->text("sta01_name"));
+            std::set<int> team;
+            for (int k = 1; k <= 5; ++k) {
+                auto c = r->int32("sta8_" + std::to_string(k));
+                ASSERT_TRUE(c);
+                EXPECT_GE(*c, 1);
+                EXPECT_LE(*c, 20);
+                team.insert(*c);
+            }
+            EXPECT_EQ(team.size(), 5u);
+            EXPECT_TRUE(r->int32("sta02_col"));
+        }
+        EXPECT_EQ(names.size(), 12u);
+        rivals[0]->set("sta01_name", "のっとり");
+        std::optional<CloudError> denied;
+        cloud->save(rivals[0], [&](const std::optional<CloudError>& e) { denied = e; });
+        drain();
+        ASSERT_TRUE(denied) << "nobody writes a rival";
+        EXPECT_EQ(denied->code(), CloudError::NoAccess);
+        // A week's records are made when a ranking query first names it, and only once.
+        auto week = CloudQuery("rank00").equalTo("02week", "2026/12/21");
+        EXPECT_EQ(countAll(*cloud, week), 12);
+        EXPECT_EQ(countAll(*cloud, week), 12);
+        for (const auto& r : findAll(*cloud, CloudQuery("rank00").equalTo("02week", "2026/12/21")))
+            firstPoints[r->text("03name")] = *r->int32("11col");
+        EXPECT_EQ(countAll(*cloud, CloudQuery("rank00")), 12) << "no other week was asked about";
+        cloud->addRivals(2);
+        EXPECT_EQ(countAll(*cloud, week), 14) << "new rivals join the weeks asked about";
+    }
+    {
+        auto reopened = open({}, 12);
+        ASSERT_EQ(logIn(*reopened, "device-a", "pw"), std::nullopt);
+        EXPECT_EQ(countAll(*reopened, CloudQuery(CloudUser::kClassName).greaterThanOrEqualTo("sta8_1", 1)), 14)
+            << "an existing file gets no more";
+    }
+    // Another new file: the same points for the same rival and week, other points another week.
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    auto other = open({}, 12);
+    ASSERT_EQ(signUp(*other, "device-b", "pw"), std::nullopt);
+    int sameWeekDiffers = 0, otherWeekDiffers = 0;
+    for (const auto& r : findAll(*other, CloudQuery("rank00").equalTo("02week", "2026/12/21")))
+        sameWeekDiffers += firstPoints.at(r->text("03name")) != *r->int32("11col");
+    for (const auto& r : findAll(*other, CloudQuery("rank00").equalTo("02week", "2026/12/28")))
+        otherWeekDiffers += firstPoints.at(r->text("03name")) != *r->int32("11col");
+    EXPECT_EQ(sameWeekDiffers, 0);
+    EXPECT_GT(otherWeekDiffers, 6);
+
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    auto none = open({}, 0);
+    ASSERT_EQ(signUp(*none, "device-c", "pw"), std::nullopt);
+    EXPECT_EQ(countAll(*none, CloudQuery(CloudUser::kClassName)), 1);
+    EXPECT_EQ(countAll(*none, CloudQuery("rank00").equalTo("02week", "2026/12/21")), 0);
 }

@@ -97,6 +97,7 @@ protected:
                  o.hashIterations = 1;
                  o.clockMs = [] { return 1797935400000; };  // 2026-12-22 10:30:00 UTC
                  cloud = std::make_unique<EmbeddedCloud>(o);
+                 cloud->drain();  // its worker opens the file
              },
              [this] { cloud.reset(); },
              [this](int v) {

@@ -5,6 +5,7 @@
 
 #include "support/StateFixture.h"
 #include "board/Game_mgr.h"
+#include "cloud/CloudIds.h"
 #include "cloud/CloudQuery.h"
 #include "screens/Menu_mgr.h"
 #include "state/Catalogue.h"
@@ -393,7 +394,8 @@ TEST_F(FlushTest, FinishedGamesCreateThenUpdateThisWeeksRankingRecord) {
 
     auto rows = rankRecords();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0]->text("01id"), "device-7");
+    // Only a one-way form of the device id, which is the key to the account.
+    EXPECT_EQ(rows[0]->text("01id"), CloudIds::rankKey("device-7"));
     EXPECT_EQ(rows[0]->text("03name"), "もふ太");
     EXPECT_EQ(rows[0]->int32("11col"), 3);
     EXPECT_EQ(rows[0]->int32("12ver"), 12) << "both scores whatever the mode";

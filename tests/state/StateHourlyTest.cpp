@@ -117,8 +117,18 @@ TEST_F(StateHourlyCheck, TestBuildAlwaysRefills) {
     setClock("2021/03/01 10:30:00");
     Main::debug = true;
     Hourly::CheckTime();
-    EXPECT_EQ(Main::search, "");
     EXPECT_EQ(Main::neko_rem[1], 3);
+    // The test build's own opponents fill every slot before the search answers.
+    EXPECT_EQ(Main::search, "2021/03/01-10");
+    for (int s = 1; s <= 4; ++s) {
+        EXPECT_EQ(Main::enemy[s], std::to_string(s));
+        EXPECT_EQ(Store::getString("enemy" + std::to_string(s)), std::to_string(s));
+        for (int k = 1; k <= 5; ++k) EXPECT_EQ(Main::enemynum[s][k], s + k - 1);
+        EXPECT_EQ(Main::enemyp[s][1] % 10, 0);
+        EXPECT_GE(Main::enemyp[s][1], 30);
+        EXPECT_LE(Main::enemyp[s][1], 60);
+        EXPECT_EQ(Main::enemyp[s][2] * 2, Main::enemyp[s][1]);
+    }
 }
 
 TEST_F(StateHourlyCheck, DamagedCacheSlotIsKeptOutOfPlay) {
