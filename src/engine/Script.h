@@ -19,6 +19,7 @@ public:
     struct Hooks {
         std::function<void()> restart;                        // a simulated new process
         std::function<bool(const std::string&)> screenshot;   // write a PNG
+        std::function<void()> frame;                          // runs one frame; Engine::frame when empty
     };
 
     explicit Script(Hooks hooks) : hooks_(std::move(hooks)) {}
