@@ -127,11 +127,13 @@ Image TextCache::compose(const std::string& given, int px, Color color, int outl
         int x = 0, y = 0;  // top-left of the fill, outline padding excluded
     };
     const int height = TTF_FontHeight(main), skip = std::max(1, TTF_FontLineSkip(main));
-    TTF_Font* ef0 = emojiFont();
-    auto keepMain = [main, ef0](char32_t cp) {
-        if (TTF_GlyphIsProvided32(main, cp) != 0 || !ef0) return true;
+    // The emoji font is opened only for a text that may need it.
+    auto keepMain = [this, main](char32_t cp) {
+        if (TTF_GlyphIsProvided32(main, cp) != 0) return true;
+        TTF_Font* ef = emojiFont();
+        if (!ef) return true;
         std::lock_guard lock(Fonts::emojiLock());
-        return TTF_GlyphIsProvided32(ef0, cp) == 0;
+        return TTF_GlyphIsProvided32(ef, cp) == 0;
     };
     std::vector<std::string> lines = splitLines(text);
     std::vector<std::vector<Piece>> laid(lines.size());
