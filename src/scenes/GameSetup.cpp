@@ -1,5 +1,6 @@
 #include "scenes/GameSetup.h"
 
+#include "engine/Assets.h"
 #include "scenes/BoardScene.h"
 #include "scenes/DialogWindows.h"
 #include "scenes/LayerDemo.h"
@@ -12,6 +13,10 @@ void GameSetup::registerAll() {
     Main::registerHub();
     ScreenScenes::registerAll();
     DialogWindows::registerAll();
+    // What the workers of a window make first: the title, the music (long to make, and wanted as soon
+    // as the first board opens), then the menu, doors and dialogs, then the board.
+    eng::Assets::paintOrder({"scr/title", "scr/menu_bg", "scr/white", "bgm/", "scr/", "dlg/", "se/", "jingle/", "bg/",
+                             "ui/", "mofu/", "neko/", "tap_", "ke/"});
 }
 
 const char* GameSetup::firstScene() { return "title"; }
