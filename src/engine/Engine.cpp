@@ -168,6 +168,7 @@ void Engine::doLoad() {
     removeDestroyed();
     pressed_ = 0;
     scene_ = name;
+    FrameStats::sceneLoaded();
     it->second();
     // Objects the scene made with make() have their "created" routines run here at the latest.
     for (Object* o : objects_) runCreated(o);

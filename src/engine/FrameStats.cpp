@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "engine/Engine.h"
+
 namespace eng {
 
 std::FILE* FrameStats::file_ = nullptr;
@@ -14,6 +16,7 @@ double FrameStats::wallStart_ = 0;
 double FrameStats::lastEnd_ = 0;
 long long FrameStats::frame_ = 0;
 bool FrameStats::inFrame_ = false;
+bool FrameStats::loaded_ = false;
 
 namespace {
 
@@ -41,7 +44,7 @@ bool FrameStats::open(const std::string& path) {
     lastEnd_ = 0;
     // cpu_us: the game's own (present excluded); wall_us: this frame's work; gap_us: since the last
     // frame ended, what a player sees as the frame's length.
-    std::fputs("frame,logic_us,draw_us,paint_us,sound_us,commit_us,present_us,cpu_us,wall_us,gap_us,shown\n", file_);
+    std::fputs("frame,logic_us,draw_us,paint_us,sound_us,commit_us,present_us,cpu_us,wall_us,gap_us,shown,loaded,scene\n", file_);
     return true;
 }
 
@@ -57,9 +60,12 @@ void FrameStats::charge() {
     mark_ = now;
 }
 
+void FrameStats::sceneLoaded() { loaded_ = inFrame_; }
+
 void FrameStats::beginFrame() {
     if (!file_ || std::this_thread::get_id() != thread_) return;
     sums_.fill(0);
+    loaded_ = false;
     current_ = Part::Logic;
     inFrame_ = true;
     wallStart_ = wallMicros();
@@ -73,8 +79,10 @@ void FrameStats::endFrame(bool shown) {
     double cpu = 0;
     for (int i = 0; i < static_cast<int>(Part::Present); ++i) cpu += sums_[i];
     double end = wallMicros();
-    std::fprintf(file_, "%lld,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%d\n", ++frame_, sums_[0], sums_[1], sums_[2],
-                 sums_[3], sums_[4], sums_[5], cpu, end - wallStart_, lastEnd_ > 0 ? end - lastEnd_ : 0.0, shown ? 1 : 0);
+    std::fprintf(file_, "%lld,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%d,%d,%s\n", ++frame_, sums_[0], sums_[1],
+                 sums_[2], sums_[3], sums_[4], sums_[5], cpu, end - wallStart_, lastEnd_ > 0 ? end - lastEnd_ : 0.0,
+                 shown ? 1 : 0, loaded_ ? 1 : 0, Engine::sceneName().c_str());
+    loaded_ = false;
     lastEnd_ = end;
 }
 

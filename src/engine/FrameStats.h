@@ -19,6 +19,7 @@ public:
     static bool enabled() { return file_ != nullptr; }
 
     static void beginFrame();
+    static void sceneLoaded();  // this frame built a new scene
     // `shown`: the frame reached the screen (a window holds frames whose art is not ready yet).
     static void endFrame(bool shown = true);
 
@@ -47,6 +48,7 @@ private:
     static double lastEnd_;
     static long long frame_;
     static bool inFrame_;
+    static bool loaded_;
 };
 
 }  // namespace eng
