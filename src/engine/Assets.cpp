@@ -1,5 +1,7 @@
 #include "engine/Assets.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "engine/FrameStats.h"
@@ -17,6 +19,7 @@ std::vector<Assets::Job> Assets::queue_;
 std::vector<Assets::Job> Assets::preferred_;
 std::vector<std::thread> Assets::workers_;
 bool Assets::stopping_ = false;
+bool Assets::madeSinceTrim_ = false;
 
 void Assets::addPicture(const std::string& name, Image img) {
     std::unique_lock lock(mutex_);
@@ -224,7 +227,17 @@ void Assets::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         Job job;
-        changed_.wait(lock, [&] { return stopping_ || takeJob(job); });
+        if (!stopping_ && !takeJob(job)) {
+            if (madeSinceTrim_) {
+                // All made: the painting's scratch memory goes back to the system instead of staying
+                // in this thread's heap for the rest of the run.
+                madeSinceTrim_ = false;
+                lock.unlock();
+                malloc_trim(0);
+                lock.lock();
+            }
+            changed_.wait(lock, [&] { return stopping_ || takeJob(job); });
+        }
         if (stopping_ && job.name.empty()) return;
         if (job.clip) {
             Clip& c = clips_[job.name];
@@ -246,6 +259,7 @@ void Assets::work() {
             p.img = std::move(img);
             p.state = State::Ready;
         }
+        madeSinceTrim_ = true;
         changed_.notify_all();
         if (stopping_) return;
     }

@@ -91,6 +91,7 @@ private:
     static std::vector<Job> preferred_;  // taken before queue_, newest first
     static std::vector<std::thread> workers_;
     static bool stopping_;
+    static bool madeSinceTrim_;
 };
 
 }  // namespace eng

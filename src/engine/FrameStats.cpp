@@ -24,6 +24,14 @@ double wallMicros() {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// When the frame ended on the system clock, to line a run up with what happened outside it (the
+// moment the process was started, say).
+double unixMillis() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 double FrameStats::cpuMicros() {
@@ -43,8 +51,9 @@ bool FrameStats::open(const std::string& path) {
     frame_ = 0;
     lastEnd_ = 0;
     // cpu_us: the game's own (present excluded); wall_us: this frame's work; gap_us: since the last
-    // frame ended, what a player sees as the frame's length.
-    std::fputs("frame,logic_us,draw_us,paint_us,sound_us,commit_us,present_us,cpu_us,wall_us,gap_us,shown,loaded,scene\n", file_);
+    // frame ended, what a player sees as the frame's length; shown: it reached the screen; loaded: it
+    // built a new scene.
+    std::fputs("frame,logic_us,draw_us,paint_us,sound_us,commit_us,present_us,cpu_us,wall_us,gap_us,shown,loaded,scene,unix_ms\n", file_);
     return true;
 }
 
@@ -79,9 +88,9 @@ void FrameStats::endFrame(bool shown) {
     double cpu = 0;
     for (int i = 0; i < static_cast<int>(Part::Present); ++i) cpu += sums_[i];
     double end = wallMicros();
-    std::fprintf(file_, "%lld,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%d,%d,%s\n", ++frame_, sums_[0], sums_[1],
+    std::fprintf(file_, "%lld,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%d,%d,%s,%.1f\n", ++frame_, sums_[0], sums_[1],
                  sums_[2], sums_[3], sums_[4], sums_[5], cpu, end - wallStart_, lastEnd_ > 0 ? end - lastEnd_ : 0.0,
-                 shown ? 1 : 0, loaded_ ? 1 : 0, Engine::sceneName().c_str());
+                 shown ? 1 : 0, loaded_ ? 1 : 0, Engine::sceneName().c_str(), unixMillis());
     loaded_ = false;
     lastEnd_ = end;
 }

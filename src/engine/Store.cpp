@@ -36,6 +36,7 @@ struct Statements {
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
     sqlite3_stmt* rollback = nullptr;
+    sqlite3_stmt* version = nullptr;
 };
 
 // What a key holds, as last read or written through this connection: a write of the value a key
@@ -128,6 +129,8 @@ struct State {
     Statements st;
     int commits = 0;
     std::unordered_map<std::string, Cached> cache;
+    long long dataVersion = -1;  // changes when another connection (another copy of the game) commits
+    bool checkVersion = true;    // once a frame, before its first use
     Checkpointer checkpointer;
 };
 
@@ -138,7 +141,7 @@ std::string gNote;
 using Verdict = SqliteFile::Verdict;
 
 void finalizeAll(Statements& st) {
-    for (sqlite3_stmt** s : {&st.get, &st.set, &st.has, &st.erase, &st.begin, &st.commit, &st.rollback}) {
+    for (sqlite3_stmt** s : {&st.get, &st.set, &st.has, &st.erase, &st.begin, &st.commit, &st.rollback, &st.version}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -215,6 +218,7 @@ bool prepareAll(State& s) {
         {&s.st.begin, "BEGIN"},
         {&s.st.commit, "COMMIT"},
         {&s.st.rollback, "ROLLBACK"},
+        {&s.st.version, "PRAGMA data_version"},
     };
     for (const auto& p : prepared)
         if (sqlite3_prepare_v3(s.db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr) != SQLITE_OK) return false;
@@ -227,7 +231,19 @@ int onWalCommit(void*, sqlite3*, const char*, int pages) {
 }
 
 // The key as the file has it, read once.
+// What is remembered holds only while nobody else writes the file: checked once a frame.
+void forgetIfChanged(State& s) {
+    if (!s.checkVersion || !sqlite3_get_autocommit(s.db)) return;
+    s.checkVersion = false;
+    long long v = -2;
+    if (sqlite3_step(s.st.version) == SQLITE_ROW) v = sqlite3_column_int64(s.st.version, 0);
+    sqlite3_reset(s.st.version);
+    if (v != s.dataVersion) s.cache.clear();
+    s.dataVersion = v;
+}
+
 Cached& lookup(State& s, const std::string& key) {
+    forgetIfChanged(s);
     auto it = s.cache.find(key);
     if (it != s.cache.end()) return it->second;
     Cached c;
@@ -322,6 +338,8 @@ void Store::open(const std::string& dataDir) {
     g.db = o.db;
     gNote = o.note;
     g.cache.clear();
+    g.dataVersion = -1;
+    g.checkVersion = true;
     if (!o.inMemory) {
         run(g.db, fmt::format("PRAGMA journal_size_limit = {}", Checkpointer::kWalBytes).c_str());
         sqlite3_wal_hook(g.db, onWalCommit, nullptr);  // in place of SQLite's own checkpoint inside a commit
@@ -409,6 +427,7 @@ void Store::eraseAll() {
 
 void Store::commitFrame() {
     State& s = need("commitFrame");
+    s.checkVersion = true;
     if (commitPending(s)) ++s.commits;
 }
 

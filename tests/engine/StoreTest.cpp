@@ -244,6 +244,11 @@ TEST_F(StoreTest, RewritingTheValueAKeyHoldsWritesNothing) {
     Store::setString("s", "あ");  // gone with the erase: written again
     Store::commitFrame();
     EXPECT_EQ(Store::commitCount(), 2);
+    // Another connection (a second copy of the game) changing the file is seen from the next frame on.
+    rawExec(file, "DELETE FROM kv WHERE key = 's'");
+    Store::setString("s", "あ");
+    Store::commitFrame();
+    EXPECT_EQ(Store::commitCount(), 3);
     reopen();
     EXPECT_EQ(Store::getString("s"), "あ");
     EXPECT_FALSE(Store::hasKey("n"));
