@@ -257,6 +257,23 @@ struct Renderer::Impl {
         uploadUs = 0;
         for (Object* o : list)
             if (o->sprite && o->sprite->visible && o->sprite->color.a > 0) picture(o->sprite->picture);
+        // Labels too: a scene of many labels is composed over a few held frames, not in one long one.
+        auto t0 = std::chrono::steady_clock::now();
+        for (Object* o : list) {
+            if (held) break;
+            if (!o->label || !o->label->visible || o->label->text.empty() || !(o->label->color.a > 0)) continue;
+            if (std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() +
+                    uploadUs > kUploadBudgetUs) {
+                held = true;
+                break;
+            }
+            const Label& l = *o->label;
+            Placement pl = place(o->worldTransform());
+            float pxf = l.size * pl.sy * Camera::pixelsPerUnit();
+            if (!pl.ok || !finite(pxf) || pxf < 1 || !(l.size > 0)) continue;
+            int composedPx = 0;
+            labelEntry(*o, l, pxf, l.outline * pl.sy * Camera::pixelsPerUnit(), composedPx);
+        }
         return !held;
     }
 

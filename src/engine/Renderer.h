@@ -20,7 +20,8 @@ public:
     // (by the workers) and uploaded is not drawn; it asks for them first and returns false, so the
     // previous frame stays on screen. Uploaded pictures give their pixels back to the assets.
     void setWindowMode(bool on);
-    // Texture uploads allowed in one frame before the rest wait for the next (window mode).
+    // Texture uploads and label composing allowed in one frame before the rest wait for the next
+    // (window mode).
     static constexpr double kUploadBudgetUs = 4000;
 
     // Clears and draws one frame at the target's output size (the camera follows that size). False
