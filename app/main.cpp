@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     app.add_option("--script", o.script, "driver script to play")->check(CLI::ExistingFile);
     app.add_option("--dump", o.dump, "write the state as JSON at exit");
     app.add_option("--screenshot", o.screenshot, "write a PNG of the last frame at exit");
+    app.add_option("--frame-stats", o.frameStats, "write every frame's CPU time by part (CSV) to this file");
     app.add_option("--width", o.width, "screen width in pixels")->check(CLI::Range(90, 8192));
     app.add_option("--height", o.height, "screen height in pixels")->check(CLI::Range(90, 8192));
     // The cloud: the embedded service unless a server is named (here or in MOFU_SERVER_URL).

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <utility>
 
 #include "engine/Assets.h"
 #include "engine/Fonts.h"
@@ -57,22 +59,21 @@ Image trimmed(const Image& img) {
 }
 
 // One colour emoji, cropped to its drawn pixels; empty when the font is missing (the callers then
-// paint a face of their own). The font stays open for the process: pictures are made on demand.
+// paint a face of their own). Creatures are painted on workers: the cache and the font are shared.
 const Image& emoji(const std::string& glyph) {
     static std::map<std::string, Image> cache;
-    static TTF_Font* font = nullptr;
-    static bool tried = false;
+    static std::mutex cacheLock;
+    std::lock_guard lock(cacheLock);
     auto it = cache.find(glyph);
     if (it != cache.end()) return it->second;
-    if (!tried) {
-        tried = true;
-        std::string path = eng::Fonts::emoji();
-        // Our own reference on SDL_ttf, never given back: a text cache quitting must not close this font.
-        if (eng::Fonts::problem(path).empty() && TTF_Init() == 0) font = TTF_OpenFont(path.c_str(), 109);
-        if (!font) SDL_Log("creature art without emoji: %s", eng::Fonts::problem(path).c_str());
-    }
+    TTF_Font* font = eng::Fonts::emojiFont();
+    static bool said = false;
+    if (!font && !std::exchange(said, true)) SDL_Log("creature art without emoji: %s", eng::Fonts::problem(eng::Fonts::emoji()).c_str());
     Image img;
-    if (font) img = trimmed(eng::ImageIO::fromSurface(TTF_RenderUTF8_Blended(font, glyph.c_str(), SDL_Color{255, 255, 255, 255})));
+    if (font) {
+        std::lock_guard use(eng::Fonts::emojiLock());
+        img = trimmed(eng::ImageIO::fromSurface(TTF_RenderUTF8_Blended(font, glyph.c_str(), SDL_Color{255, 255, 255, 255})));
+    }
     return cache.emplace(glyph, std::move(img)).first->second;
 }
 

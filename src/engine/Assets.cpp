@@ -1,78 +1,307 @@
 #include "engine/Assets.h"
 
+#include <malloc.h>
+
 #include <algorithm>
+
+#include "engine/FrameStats.h"
 
 namespace eng {
 
+std::mutex Assets::mutex_;
+std::condition_variable Assets::changed_;
 std::unordered_map<std::string, Assets::Pic> Assets::pictures_;
 std::unordered_map<std::string, Assets::Clip> Assets::clips_;
 std::uint64_t Assets::nextVersion_ = 1;
+std::uint64_t Assets::nextSeq_ = 1;
+std::vector<std::string> Assets::order_;
+std::vector<Assets::Job> Assets::queue_;
+std::vector<Assets::Job> Assets::preferred_;
+std::vector<std::thread> Assets::workers_;
+bool Assets::stopping_ = false;
+bool Assets::madeSinceTrim_ = false;
 
 void Assets::addPicture(const std::string& name, Image img) {
+    std::unique_lock lock(mutex_);
     Pic& p = pictures_[name];
+    changed_.wait(lock, [&] { return p.state != State::Making; });
     p.img = std::move(img);
     p.make = nullptr;
+    p.released = false;
+    p.state = State::Ready;
     p.version = nextVersion_++;
+    p.seq = nextSeq_++;
 }
 
 void Assets::addPictureLazy(const std::string& name, std::function<Image()> make) {
+    std::unique_lock lock(mutex_);
     Pic& p = pictures_[name];
+    changed_.wait(lock, [&] { return p.state != State::Making; });
     p.img = Image();
     p.make = std::move(make);
+    p.state = State::Pending;
+    p.released = false;
     p.version = nextVersion_++;
+    p.seq = nextSeq_++;
+    if (!workers_.empty()) {
+        queue_.insert(queue_.begin(), Job{false, name});  // after everything already queued
+        changed_.notify_all();
+    }
 }
 
-bool Assets::hasPicture(const std::string& name) { return pictures_.count(name) != 0; }
+bool Assets::hasPicture(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    return pictures_.count(name) != 0;
+}
 
 const Image* Assets::picture(const std::string& name) {
+    std::unique_lock lock(mutex_);
     auto it = pictures_.find(name);
     if (it == pictures_.end()) return nullptr;
     Pic& p = it->second;
-    if (p.make) {
-        auto make = std::move(p.make);
-        p.make = nullptr;
-        p.img = make();
+    changed_.wait(lock, [&] { return p.state != State::Making; });
+    if (p.state == State::Pending) {
+        p.state = State::Making;
+        auto make = p.make;
+        lock.unlock();
+        Image img;
+        {
+            FrameStats::Scope paint(FrameStats::Part::Paint);
+            img = make();
+        }
+        lock.lock();
+        p.img = std::move(img);
+        p.state = State::Ready;
+        changed_.notify_all();
     }
     return &p.img;
 }
 
-bool Assets::warmNext() {
-    for (auto& [name, p] : pictures_)
-        if (p.make) {
-            picture(name);
-            return true;
-        }
-    return false;
+bool Assets::pictureReady(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto it = pictures_.find(name);
+    return it == pictures_.end() || it->second.state == State::Ready;
 }
 
 std::uint64_t Assets::pictureVersion(const std::string& name) {
+    std::lock_guard lock(mutex_);
     auto it = pictures_.find(name);
     return it == pictures_.end() ? 0 : it->second.version;
 }
 
+void Assets::releasePixels(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto it = pictures_.find(name);
+    if (it == pictures_.end() || !it->second.make || it->second.state != State::Ready) return;
+    it->second.img = Image();
+    it->second.img.px.shrink_to_fit();
+    it->second.state = State::Pending;  // the version stays: the texture made from it is still right
+    it->second.released = true;
+    // A request from before the release was for the pixels the texture now has.
+    std::erase_if(preferred_, [&](const Job& j) { return !j.clip && j.name == name; });
+}
+
 void Assets::addClip(const std::string& name, std::vector<std::uint8_t> wav) {
-    clips_[name] = Clip{std::move(wav), nullptr};
+    std::unique_lock lock(mutex_);
+    Clip& c = clips_[name];
+    changed_.wait(lock, [&] { return c.state != State::Making; });
+    c = Clip{std::move(wav), nullptr, State::Ready, nextSeq_++};
 }
 
 void Assets::addClipLazy(const std::string& name, std::function<std::vector<std::uint8_t>()> make) {
-    clips_[name] = Clip{{}, std::move(make)};
+    std::unique_lock lock(mutex_);
+    Clip& c = clips_[name];
+    changed_.wait(lock, [&] { return c.state != State::Making; });
+    c = Clip{{}, std::move(make), State::Pending, nextSeq_++};
+    if (!workers_.empty()) {
+        queue_.insert(queue_.begin(), Job{true, name});
+        changed_.notify_all();
+    }
 }
 
-bool Assets::hasClip(const std::string& name) { return clips_.count(name) != 0; }
+bool Assets::hasClip(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    return clips_.count(name) != 0;
+}
 
 const std::vector<std::uint8_t>* Assets::clip(const std::string& name) {
+    std::unique_lock lock(mutex_);
     auto it = clips_.find(name);
     if (it == clips_.end()) return nullptr;
     Clip& c = it->second;
-    if (c.make) {
+    changed_.wait(lock, [&] { return c.state != State::Making; });
+    if (c.state == State::Pending) {
+        c.state = State::Making;
         auto make = std::move(c.make);
-        c.make = nullptr;
-        c.wav = make();
+        lock.unlock();
+        std::vector<std::uint8_t> wav;
+        {
+            FrameStats::Scope sound(FrameStats::Part::Sound);
+            wav = make();
+        }
+        lock.lock();
+        c.wav = std::move(wav);
+        c.state = State::Ready;
+        changed_.notify_all();
     }
     return &c.wav;
 }
 
+bool Assets::clipReady(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto it = clips_.find(name);
+    return it == clips_.end() || it->second.state == State::Ready;
+}
+
+int Assets::rank(const std::string& name) {
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        if (name.compare(0, order_[i].size(), order_[i]) == 0) return static_cast<int>(i);
+    return static_cast<int>(order_.size());
+}
+
+void Assets::rebuildQueue() {
+    struct Keyed {
+        int rank;
+        std::uint64_t seq;
+        Job job;
+    };
+    std::vector<Keyed> all;
+    for (auto& [name, p] : pictures_)
+        if (p.state == State::Pending) all.push_back({rank(name), p.seq, Job{false, name}});
+    for (auto& [name, c] : clips_)
+        if (c.state == State::Pending) all.push_back({rank(name), c.seq, Job{true, name}});
+    // Back of the vector first: the most needed goes last.
+    std::sort(all.begin(), all.end(), [](const Keyed& a, const Keyed& b) {
+        return a.rank != b.rank ? a.rank > b.rank : a.seq > b.seq;
+    });
+    queue_.clear();
+    for (auto& k : all) queue_.push_back(std::move(k.job));
+}
+
+void Assets::paintOrder(std::vector<std::string> prefixes) {
+    std::lock_guard lock(mutex_);
+    order_ = std::move(prefixes);
+    if (!workers_.empty()) rebuildQueue();
+}
+
+void Assets::prefer(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    if (workers_.empty()) return;
+    auto p = pictures_.find(name);
+    bool isClip = p == pictures_.end();
+    if (isClip) {
+        auto c = clips_.find(name);
+        if (c == clips_.end() || c->second.state != State::Pending) return;
+    } else if (p->second.state != State::Pending) {
+        return;
+    }
+    for (const Job& j : preferred_)
+        if (j.name == name && j.clip == isClip) return;
+    preferred_.push_back(Job{isClip, name});
+    changed_.notify_all();
+}
+
+bool Assets::takeJob(Job& job) {
+    // Released pixels come back only when asked for (preferred), never from the start-up queue.
+    auto pending = [](const Job& j, bool asked) {
+        if (j.clip) {
+            auto it = clips_.find(j.name);
+            return it != clips_.end() && it->second.state == State::Pending;
+        }
+        auto it = pictures_.find(j.name);
+        return it != pictures_.end() && it->second.state == State::Pending && (asked || !it->second.released);
+    };
+    for (auto* list : {&preferred_, &queue_}) {
+        while (!list->empty()) {
+            Job j = std::move(list->back());
+            list->pop_back();
+            if (!pending(j, list == &preferred_)) continue;
+            job = std::move(j);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Assets::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        Job job;
+        if (!stopping_ && !takeJob(job)) {
+            if (madeSinceTrim_) {
+                // All made: the painting's scratch memory goes back to the system instead of staying
+                // in this thread's heap for the rest of the run.
+                madeSinceTrim_ = false;
+                lock.unlock();
+                malloc_trim(0);
+                lock.lock();
+            }
+            changed_.wait(lock, [&] { return stopping_ || takeJob(job); });
+        }
+        if (stopping_ && job.name.empty()) return;
+        if (job.clip) {
+            Clip& c = clips_[job.name];
+            c.state = State::Making;
+            auto make = c.make;
+            lock.unlock();
+            auto wav = make();
+            lock.lock();
+            c.wav = std::move(wav);
+            c.make = nullptr;
+            c.state = State::Ready;
+        } else {
+            Pic& p = pictures_[job.name];
+            p.state = State::Making;
+            auto make = p.make;
+            lock.unlock();
+            Image img = make();
+            lock.lock();
+            p.img = std::move(img);
+            p.state = State::Ready;
+        }
+        madeSinceTrim_ = true;
+        changed_.notify_all();
+        if (stopping_) return;
+    }
+}
+
+void Assets::startWorkers(int count) {
+    std::lock_guard lock(mutex_);
+    if (!workers_.empty() || count <= 0) return;
+    stopping_ = false;
+    rebuildQueue();
+    for (int i = 0; i < count; ++i) workers_.emplace_back(&Assets::work);
+}
+
+void Assets::stopWorkers() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        changed_.notify_all();
+    }
+    for (std::thread& t : workers_) t.join();
+    std::lock_guard lock(mutex_);
+    workers_.clear();
+    queue_.clear();
+    preferred_.clear();
+    stopping_ = false;
+}
+
+bool Assets::workersRunning() {
+    std::lock_guard lock(mutex_);
+    return !workers_.empty();
+}
+
+int Assets::pendingCount() {
+    std::lock_guard lock(mutex_);
+    int n = 0;
+    for (auto& [k, p] : pictures_) n += p.state != State::Ready;
+    for (auto& [k, c] : clips_) n += c.state != State::Ready;
+    return n;
+}
+
 std::vector<std::string> Assets::pictureNames() {
+    std::lock_guard lock(mutex_);
     std::vector<std::string> names;
     names.reserve(pictures_.size());
     for (auto& [k, v] : pictures_) names.push_back(k);
@@ -81,8 +310,11 @@ std::vector<std::string> Assets::pictureNames() {
 }
 
 void Assets::clear() {
+    stopWorkers();
+    std::lock_guard lock(mutex_);
     pictures_.clear();
     clips_.clear();
+    order_.clear();
 }
 
 }  // namespace eng

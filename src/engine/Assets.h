@@ -1,7 +1,10 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -11,40 +14,84 @@ namespace eng {
 
 // Process-wide pictures and sound clips, registered by name when the game starts.
 // Pictures are drawn by code; clips are WAV files built in memory.
+//
+// Lazy ones are made on first use on the thread that asks (headless runs that never render never pay
+// for the art, and stay deterministic). A window run starts workers instead, which make every lazy
+// picture and clip in the order the scenes need them (paintOrder, then prefer), so the frame thread
+// only uploads what is already made. Asking for one a worker is still making waits for that worker.
 class Assets {
 public:
     static void addPicture(const std::string& name, Image img);
-    // Drawn on first use: headless runs that never render never pay for the art.
     static void addPictureLazy(const std::string& name, std::function<Image()> make);
     static bool hasPicture(const std::string& name);
-    // Draws one picture still waiting to be drawn; false when none is left. The window's loop calls it
-    // in the spare time of a frame, so a scene's art is ready before the scene first shows it.
-    static bool warmNext();
-    static const Image* picture(const std::string& name);  // nullptr when unknown
+    // The picture, made now if nobody has made it yet; nullptr when unknown.
+    static const Image* picture(const std::string& name);
+    // True when picture() would return at once (made, or unknown).
+    static bool pictureReady(const std::string& name);
     // Bumped whenever a picture is replaced, so renderers know to rebuild their textures.
     static std::uint64_t pictureVersion(const std::string& name);
+    // The caller holds the picture elsewhere (a texture): its pixels go, and come back from its maker if
+    // it is asked for again. Pictures without a maker are kept.
+    static void releasePixels(const std::string& name);
 
     static void addClip(const std::string& name, std::vector<std::uint8_t> wav);
     static void addClipLazy(const std::string& name, std::function<std::vector<std::uint8_t>()> make);
     static bool hasClip(const std::string& name);
     static const std::vector<std::uint8_t>* clip(const std::string& name);
+    static bool clipReady(const std::string& name);
+
+    // Workers make lazy assets whose names begin with an earlier prefix first; the rest follow in the
+    // order they were registered.
+    static void paintOrder(std::vector<std::string> prefixes);
+    // This one next (a scene is about to show it).
+    static void prefer(const std::string& name);
+    static void startWorkers(int count);
+    static void stopWorkers();  // waits for what is being made, leaves the rest lazy
+    static bool workersRunning();
+    // Lazy assets not made yet.
+    static int pendingCount();
 
     static std::vector<std::string> pictureNames();
     static void clear();
 
 private:
+    enum class State { Ready, Pending, Making };
     struct Pic {
         Image img;
         std::uint64_t version = 0;
-        std::function<Image()> make;  // pending lazy picture
+        std::function<Image()> make;  // kept, so released pixels can be made again
+        State state = State::Ready;
+        std::uint64_t seq = 0;
+        bool released = false;
     };
     struct Clip {
         std::vector<std::uint8_t> wav;
         std::function<std::vector<std::uint8_t>()> make;
+        State state = State::Ready;
+        std::uint64_t seq = 0;
     };
+    struct Job {
+        bool clip = false;
+        std::string name;
+    };
+
+    static void work();
+    static bool takeJob(Job& job);
+    static int rank(const std::string& name);
+    static void rebuildQueue();
+
+    static std::mutex mutex_;
+    static std::condition_variable changed_;
     static std::unordered_map<std::string, Pic> pictures_;
     static std::unordered_map<std::string, Clip> clips_;
     static std::uint64_t nextVersion_;
+    static std::uint64_t nextSeq_;
+    static std::vector<std::string> order_;
+    static std::vector<Job> queue_;      // workers take from the back
+    static std::vector<Job> preferred_;  // taken before queue_, newest first
+    static std::vector<std::thread> workers_;
+    static bool stopping_;
+    static bool madeSinceTrim_;
 };
 
 }  // namespace eng

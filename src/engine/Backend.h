@@ -15,6 +15,9 @@ public:
     virtual void poll(std::vector<InputEvent>& out) = 0;
     // Draws the current frame (a windowless backend draws only for screenshots).
     virtual void present() = 0;
+    // The last present() kept the previous picture on screen because the frame's art was not ready:
+    // the loop presents again instead of running the next frame, so the game waits for its art.
+    virtual bool held() const { return false; }
     // Draws the current frame into a PNG file. False, with a message on stderr, when that fails.
     virtual bool screenshot(const std::string& path) = 0;
     // Text entry for a focused text input; the rectangle (screen pixels) is where the input method's

@@ -7,6 +7,7 @@
 #include "engine/Clock.h"
 #include "engine/FrameQueue.h"
 #include "engine/Process.h"
+#include "engine/FrameStats.h"
 #include "engine/Store.h"
 #include "engine/TextInput.h"
 
@@ -167,6 +168,7 @@ void Engine::doLoad() {
     removeDestroyed();
     pressed_ = 0;
     scene_ = name;
+    FrameStats::sceneLoaded();
     it->second();
     // Objects the scene made with make() have their "created" routines run here at the latest.
     for (Object* o : objects_) runCreated(o);
@@ -276,6 +278,7 @@ void Engine::deliverInput() {
 }
 
 void Engine::frame() {
+    FrameStats::beginFrame();
     ++frame_;
     FrameQueue::runPending();  // 1
     doLoad();                  // 2
@@ -301,9 +304,16 @@ void Engine::frame() {
         o->pos.y += b.velocity.y * dt;
     }
     removeDestroyed();  // 6
-    if (Store::isOpen()) Store::commitFrame();
+    if (Store::isOpen()) {
+        FrameStats::Scope commit(FrameStats::Part::Commit);
+        Store::commitFrame();
+    }
     Clock::tick();
-    if (backend_) backend_->present();
+    if (backend_) {
+        FrameStats::Scope draw(FrameStats::Part::Draw);
+        backend_->present();
+    }
+    FrameStats::endFrame(!backend_ || !backend_->held());
 }
 
 std::vector<Object*> Engine::drawList() {

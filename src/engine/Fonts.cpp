@@ -1,8 +1,14 @@
 #include "engine/Fonts.h"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <vector>
 
 namespace eng {
 
@@ -16,7 +22,74 @@ std::string pick(const std::string& path) {
     return (std::filesystem::path(dir) / std::filesystem::path(path).filename()).string();
 }
 
+std::atomic<int> gReads{0};
+
+// A font file's bytes, read once; SDL_ttf reads its faces straight from them.
+struct FileBytes {
+    std::vector<char> bytes;
+    bool tried = false;
+};
+
+bool ttfUp() {
+    // Our own reference on SDL_ttf, never given back: these fonts live as long as the process.
+    static const bool up = TTF_Init() == 0;
+    return up;
+}
+
+const std::vector<char>* load(FileBytes& f, const std::string& path) {
+    if (!f.tried) {
+        f.tried = true;
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        if (in) {
+            ++gReads;
+            std::streamoff size = in.tellg();
+            in.seekg(0);
+            if (size > 0) {
+                f.bytes.resize(static_cast<std::size_t>(size));
+                if (!in.read(f.bytes.data(), size)) f.bytes.clear();
+            }
+        }
+    }
+    return f.bytes.empty() ? nullptr : &f.bytes;
+}
+
+TTF_Font* openAt(const std::vector<char>& bytes, int px) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+}
+
+FileBytes gJapanese, gEmoji;
+std::map<int, TTF_Font*> gSizes;
+TTF_Font* gEmojiFont = nullptr;
+bool gEmojiTried = false;
+std::mutex gEmojiLock;
+
 }  // namespace
+
+TTF_Font* Fonts::japaneseAt(int px) {
+    if (px < 1 || !ttfUp()) return nullptr;
+    auto it = gSizes.find(px);
+    if (it != gSizes.end()) return it->second;
+    const std::vector<char>* bytes = load(gJapanese, japanese());
+    TTF_Font* f = bytes ? openAt(*bytes, px) : nullptr;
+    gSizes.emplace(px, f);
+    return f;
+}
+
+TTF_Font* Fonts::emojiFont() {
+    static std::mutex opening;  // the workers painting creatures may be first
+    std::lock_guard lock(opening);
+    if (!gEmojiTried && ttfUp()) {
+        gEmojiTried = true;
+        const std::vector<char>* bytes = load(gEmoji, emoji());
+        gEmojiFont = bytes ? openAt(*bytes, kEmojiPx) : nullptr;
+    }
+    return gEmojiFont;
+}
+
+std::mutex& Fonts::emojiLock() { return gEmojiLock; }
+
+int Fonts::fileReads() { return gReads; }
 
 void Fonts::use(Files files) { files_ = std::move(files); }
 

@@ -1,5 +1,8 @@
 #pragma once
+#include <mutex>
 #include <string>
+
+typedef struct _TTF_Font TTF_Font;
 
 namespace eng {
 
@@ -21,6 +24,18 @@ public:
 
     // "" when the file can be read, otherwise a sentence saying which file is missing and how to get it.
     static std::string problem(const std::string& path);
+
+    // The open fonts, shared by the whole process: each file is read once into memory and every size
+    // is one font object made from those bytes (opening the file per size read it again each time).
+    // nullptr when the file is missing or SDL_ttf does not start. Frame thread only.
+    static TTF_Font* japaneseAt(int px);
+    // The emoji font at its one bitmap size. Painting workers use it too: hold emojiLock() around
+    // every use.
+    static TTF_Font* emojiFont();
+    static std::mutex& emojiLock();
+    // Font files read from disk so far in this process.
+    static int fileReads();
+    static constexpr int kEmojiPx = 109;
 
 private:
     static Files files_;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/FrameQueue.h"
+#include "engine/FrameStats.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/Process.h"
 #include "engine/Random.h"
@@ -36,6 +38,12 @@ std::string Program::defaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/" + name;
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/" + name;
     return name + "-data";
+}
+
+int Program::paintWorkers() {
+    // Leave a core for the frame thread and one for the sound and the compositor.
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 2, 1, 6);
 }
 
 void Program::startProcess() {
@@ -90,12 +98,58 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
     Engine::setBackend(backend.get());
     // A window never waits for cloud replies; a headless run settles them for determinism.
     FrameQueue::setSettled(!backend->hasWindow());
+    if (!opts.frameStats.empty() && !FrameStats::open(opts.frameStats)) return 2;
+    // A window makes its art and sound on workers, in the order the game needs them; headless runs
+    // make each on first use, on the frame thread, so they stay deterministic and pay only for what
+    // they draw.
+    if (backend->hasWindow()) Assets::startWorkers(paintWorkers());
     startProcess();
+
+    // One turn of the window's loop: events, then a frame, or a held frame shown again while its art is
+    // being made (the logic waits with it), then the wait for the next tick. True when a frame ran.
+    using clock = std::chrono::steady_clock;
+    auto next = clock::now();
+    std::vector<InputEvent> events;
+    auto windowTurn = [&]() {
+        events.clear();
+        backend->poll(events);
+        for (auto& e : events) {
+            if (e.kind == InputEvent::Kind::Quit)
+                Device::quitRequested = true;
+            else
+                Engine::queueInput(e);
+        }
+        bool ran = !backend->held();
+        if (ran) {
+            Engine::frame();
+        } else {
+            FrameStats::beginFrame();
+            {
+                FrameStats::Scope draw(FrameStats::Part::Draw);
+                backend->present();
+            }
+            FrameStats::endFrame(!backend->held());
+        }
+        int fps = Device::targetFrameRate > 0 ? Device::targetFrameRate : 60;
+        next += std::chrono::microseconds(1000000 / fps);
+        auto now = clock::now();
+        if (next > now)
+            std::this_thread::sleep_until(next);
+        else if (now - next > std::chrono::milliseconds(100))
+            next = now;  // fell far behind (a breakpoint, a stall): don't race to catch up
+        return ran;
+    };
 
     int status = 0;
     if (!opts.script.empty()) {
-        Script script(Script::Hooks{[] { restart(); },
-                                    [&](const std::string& path) { return backend->screenshot(path); }});
+        Script::Hooks hooks{[] { restart(); }, [&](const std::string& path) { return backend->screenshot(path); }};
+        // In a window a script plays at the real pace, as a player would.
+        if (backend->hasWindow())
+            hooks.frame = [&] {
+                while (!windowTurn() && !Device::quitRequested) {
+                }
+            };
+        Script script(hooks);
         if (!script.runFile(opts.script)) {
             std::fprintf(stderr, "%s\n", script.error().c_str());
             status = 1;
@@ -108,32 +162,8 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
         if (!backend->hasWindow()) {
             for (long long i = 0; i < frames && !Device::quitRequested; ++i) Engine::frame();
         } else {
-            using clock = std::chrono::steady_clock;
-            auto next = clock::now();
-            std::vector<InputEvent> events;
-            for (long long i = 0; frames < 0 || i < frames; ++i) {
-                events.clear();
-                backend->poll(events);
-                bool quit = false;
-                for (auto& e : events) {
-                    if (e.kind == InputEvent::Kind::Quit)
-                        quit = true;
-                    else
-                        Engine::queueInput(e);
-                }
-                if (quit || Device::quitRequested) break;
-                Engine::frame();
-                int fps = Device::targetFrameRate > 0 ? Device::targetFrameRate : 60;
-                next += std::chrono::microseconds(1000000 / fps);
-                // Spare time of the frame paints art not shown yet, instead of a stall when it first is.
-                while (clock::now() + std::chrono::milliseconds(2) < next && Assets::warmNext()) {
-                }
-                auto now = clock::now();
-                if (next > now)
-                    std::this_thread::sleep_until(next);
-                else if (now - next > std::chrono::milliseconds(100))
-                    next = now;  // fell far behind (a breakpoint, a stall): don't race to catch up
-            }
+            for (long long i = 0; (frames < 0 || i < frames) && !Device::quitRequested;)
+                if (windowTurn()) ++i;
         }
     }
 
@@ -148,6 +178,8 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
         }
     }
     if (!opts.screenshot.empty() && !backend->screenshot(opts.screenshot)) status = status ? status : 2;
+    Assets::stopWorkers();
+    FrameStats::close();
     Store::close();
     Engine::setBackend(nullptr);
     Engine::clear();

@@ -17,6 +17,7 @@ struct ProgramOptions {
     std::string scene;                  // start here instead of the game's first scene
     long long frames = -1;              // frames to run (headless default: none after a script, else 600)
     std::string script, dump, screenshot;
+    std::string frameStats;             // a CSV of every frame's CPU time by part
     int width = 540, height = 960;
 };
 
@@ -39,6 +40,8 @@ public:
     // The user's data folder for the game running (XDG_DATA_HOME, else ~/.local/share) + its folder name.
     static std::string defaultDataDir();
     static const ProgramOptions& options() { return opts_; }
+
+    static int paintWorkers();
 
 private:
     static void startProcess();

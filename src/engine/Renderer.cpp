@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -11,6 +12,7 @@
 #include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/FrameStats.h"
 #include "engine/TextCache.h"
 
 namespace eng {
@@ -78,11 +80,26 @@ struct Renderer::Impl {
         SDL_Texture* tex = nullptr;
         std::uint64_t version = 0;
     };
+    // What a label was composed at. A label keeps its texture while its scale moves (a zoom, a pop)
+    // and is composed again only once its drawn size has held still at another size.
+    struct LabelState {
+        int px = 0;          // the size its texture was composed at
+        int lastTarget = 0;  // the size it was last drawn at
+        int still = 0;       // draws in a row at lastTarget
+        long long frame = -1;
+    };
+    static constexpr int kStillDraws = 4;
 
     SDL_Renderer* r;
     TextCache text;
     std::unordered_map<std::string, Picture> pictures;
+    std::unordered_map<std::uint64_t, LabelState> labels;
     int w = 0, h = 0;
+    bool windowMode = false;
+    bool held = false;
+    double uploadUs = 0;  // spent on uploads this frame
+    long long frameNo = 0;
+    int composes = 0;
 
     explicit Impl(SDL_Renderer* target) : r(target), text(target) {}
     ~Impl() {
@@ -98,6 +115,20 @@ struct Renderer::Impl {
         }
         Picture& p = pictures[name];
         if (p.version == version) return p.tex;
+        if (windowMode) {
+            // Never paint here: ask the workers and keep the last frame up until it is made.
+            if (!Assets::pictureReady(name) && Assets::workersRunning()) {
+                Assets::prefer(name);
+                held = true;
+                return nullptr;
+            }
+            if (uploadUs > kUploadBudgetUs) {
+                held = true;
+                return nullptr;
+            }
+        }
+        FrameStats::Scope paint(FrameStats::Part::Paint);
+        auto t0 = std::chrono::steady_clock::now();
         if (p.tex) SDL_DestroyTexture(p.tex);
         p.tex = nullptr;
         p.version = version;  // a picture that cannot be made is not retried until it changes
@@ -108,6 +139,8 @@ struct Renderer::Impl {
         }
         p.tex = TextCache::upload(r, *img);
         if (!p.tex) warnOnce("cannot make a texture for \"" + name + "\": " + SDL_GetError());
+        if (windowMode && p.tex) Assets::releasePixels(name);  // the texture is the only copy needed now
+        uploadUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
         return p.tex;
     }
 
@@ -142,6 +175,45 @@ struct Renderer::Impl {
         copy(t, dst, pl, SDL_FPoint{dw / 2, dh / 2});
     }
 
+    // The label's texture and the size it was composed at; nullptr when there is nothing to draw.
+    const TextCache::Entry* labelEntry(const Object& o, const Label& l, float pxf, float outlinePxf, int& composedPx) {
+        int target = static_cast<int>(std::lround(std::min(pxf, static_cast<float>(TextCache::kMaxPx))));
+        if (!windowMode) {
+            // One picture of this moment (a screenshot): every label exactly at the size it is drawn.
+            composedPx = target;
+            return entryAt(l, target, outlinePxf);
+        }
+        LabelState& s = labels[o.serial()];
+        if (s.frame != frameNo) {
+            s.frame = frameNo;
+            s.still = target == s.lastTarget ? s.still + 1 : 1;
+            s.lastTarget = target;
+            if (s.px <= 0) {
+                // First sight: no smaller than its own size (scale 1), which is where a zoom ends; a
+                // label that stays at a smaller scale is composed again there once it holds still.
+                float nominal = l.size * Camera::pixelsPerUnit();
+                int own = finite(nominal) && nominal >= 1
+                              ? static_cast<int>(std::lround(std::min(nominal, static_cast<float>(TextCache::kMaxPx))))
+                              : target;
+                s.px = std::max(own, target);
+            } else if (s.still >= kStillDraws && target != s.px) {
+                s.px = target;
+            }
+        }
+        composedPx = s.px;
+        return entryAt(l, s.px, l.outline / l.size * static_cast<float>(s.px));
+    }
+
+    const TextCache::Entry* entryAt(const Label& l, int px, float outlinePxf) {
+        int outline = 0;
+        if (l.outline > 0 && finite(outlinePxf))
+            outline = std::max(1, static_cast<int>(std::lround(std::min(outlinePxf, 64.0f))));
+        int before = text.composedCount();
+        const TextCache::Entry* e = text.get(l.text, px, l.color, outline, l.outlineColor, l.align);
+        composes += text.composedCount() - before;
+        return e;
+    }
+
     void drawLabel(const Object& o, const Label& l) {
         float alpha = std::min(l.color.a, 1.0f);
         if (!(alpha > 0) || l.text.empty()) return;
@@ -150,17 +222,17 @@ struct Renderer::Impl {
         if (!pl.ok) return;
         float ppu = Camera::pixelsPerUnit();
         float pxf = l.size * pl.sy * ppu;
-        if (!finite(pxf) || pxf < 1) return;
-        int px = static_cast<int>(std::lround(std::min(pxf, static_cast<float>(TextCache::kMaxPx))));
-        int outline = 0;
-        if (l.outline > 0 && finite(l.outline))
-            outline = std::max(1, static_cast<int>(std::lround(std::min(l.outline * pl.sy * ppu, 64.0f))));
-        const TextCache::Entry* e = text.get(l.text, px, l.color, outline, l.outlineColor, l.align);
+        if (!finite(pxf) || pxf < 1 || !(l.size > 0)) return;
+        int composedPx = 0;
+        const TextCache::Entry* e = labelEntry(o, l, pxf, l.outline * pl.sy * ppu, composedPx);
         if (!e) return;
+        // Drawn at its composed size when that is the size asked for, scaled otherwise.
+        int target = static_cast<int>(std::lround(std::min(pxf, static_cast<float>(TextCache::kMaxPx))));
+        float k = target == composedPx ? 1.0f : std::min(pxf, static_cast<float>(TextCache::kMaxPx)) / composedPx;
         // The text's own box (outline excluded) sits against the anchor as the alignment says.
         float stretch = pl.sx / pl.sy;  // a label scaled unevenly is drawn stretched
-        float w = static_cast<float>(e->w) * stretch, h = static_cast<float>(e->h);
-        float pad = static_cast<float>(e->pad), padX = pad * stretch;
+        float w = static_cast<float>(e->w) * stretch * k, h = static_cast<float>(e->h) * k;
+        float pad = static_cast<float>(e->pad) * k, padX = pad * stretch;
         float innerW = w - 2 * padX, innerH = h - 2 * pad;
         float ox = l.align == HAlign::Left ? 0 : l.align == HAlign::Right ? -innerW : -innerW / 2;
         float oy = l.valign == VAlign::Top ? 0 : l.valign == VAlign::Bottom ? -innerH : -innerH / 2;
@@ -177,6 +249,39 @@ struct Renderer::Impl {
         SDL_FRect dst{a.x + ox, a.y + oy, w, h};
         copy(e->tex, dst, pl, SDL_FPoint{-ox, -oy});
     }
+
+    // Window mode: every picture of the scene made and uploaded before its first frame shows, the
+    // uploads spread over frames by the budget.
+    bool prepare(const std::vector<Object*>& list) {
+        held = false;
+        uploadUs = 0;
+        for (Object* o : list)
+            if (o->sprite && o->sprite->visible && o->sprite->color.a > 0) picture(o->sprite->picture);
+        // Labels too: a scene of many labels is composed over a few held frames, not in one long one.
+        auto t0 = std::chrono::steady_clock::now();
+        for (Object* o : list) {
+            if (held) break;
+            if (!o->label || !o->label->visible || o->label->text.empty() || !(o->label->color.a > 0)) continue;
+            if (std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() +
+                    uploadUs > kUploadBudgetUs) {
+                held = true;
+                break;
+            }
+            const Label& l = *o->label;
+            Placement pl = place(o->worldTransform());
+            float pxf = l.size * pl.sy * Camera::pixelsPerUnit();
+            if (!pl.ok || !finite(pxf) || pxf < 1 || !(l.size > 0)) continue;
+            int composedPx = 0;
+            labelEntry(*o, l, pxf, l.outline * pl.sy * Camera::pixelsPerUnit(), composedPx);
+        }
+        return !held;
+    }
+
+    void forgetGoneLabels() {
+        if (frameNo % 60 != 0) return;
+        for (auto it = labels.begin(); it != labels.end();)
+            it = frameNo - it->second.frame > TextCache::kEvictAfter ? labels.erase(it) : std::next(it);
+    }
 };
 
 Renderer::Renderer(SDL_Renderer* target) {
@@ -187,20 +292,29 @@ Renderer::Renderer(SDL_Renderer* target) {
 
 Renderer::~Renderer() = default;
 
-void Renderer::draw() {
+void Renderer::setWindowMode(bool on) { impl_->windowMode = on; }
+
+int Renderer::composeCount() const { return impl_->composes; }
+
+bool Renderer::draw() {
     Impl& d = *impl_;
     SDL_Renderer* r = d.r;
-    if (!r) return;
-    if (SDL_GetRendererOutputSize(r, &d.w, &d.h) != 0 || d.w <= 0 || d.h <= 0) return;
+    if (!r) return false;
+    if (SDL_GetRendererOutputSize(r, &d.w, &d.h) != 0 || d.w <= 0 || d.h <= 0) return false;
     Camera::setScreen(d.w, d.h);
+    ++d.frameNo;
+    std::vector<Object*> list = Engine::drawList();
+    if (d.windowMode && !d.prepare(list)) return false;
     SDL_SetRenderDrawColor(r, kClear.r, kClear.g, kClear.b, kClear.a);
     SDL_RenderClear(r);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    for (Object* o : Engine::drawList()) {
+    for (Object* o : list) {
         if (o->sprite && o->sprite->visible) d.drawSprite(*o, *o->sprite);
         if (o->label && o->label->visible) d.drawLabel(*o, *o->label);
     }
     d.text.endFrame();
+    d.forgetGoneLabels();
+    return true;
 }
 
 }  // namespace eng

@@ -16,8 +16,20 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Clears and draws one frame at the target's output size (the camera follows that size).
-    void draw();
+    // A window's renderer: it never makes a picture itself. A frame whose pictures are not all made
+    // (by the workers) and uploaded is not drawn; it asks for them first and returns false, so the
+    // previous frame stays on screen. Uploaded pictures give their pixels back to the assets.
+    void setWindowMode(bool on);
+    // Texture uploads and label composing allowed in one frame before the rest wait for the next
+    // (window mode).
+    static constexpr double kUploadBudgetUs = 4000;
+
+    // Clears and draws one frame at the target's output size (the camera follows that size). False
+    // when the frame was held (window mode) and nothing was drawn.
+    bool draw();
+
+    // Labels composed into textures since this renderer was made (a zoom must not compose again).
+    int composeCount() const;
 
 private:
     struct Impl;

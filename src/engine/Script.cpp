@@ -199,7 +199,12 @@ json Script::dumpState() {
 }
 
 void Script::step(int n) {
-    for (int i = 0; i < n; ++i) Engine::frame();
+    for (int i = 0; i < n; ++i) {
+        if (hooks_.frame)
+            hooks_.frame();
+        else
+            Engine::frame();
+    }
     ranFrames_ = true;
 }
 

@@ -20,6 +20,7 @@ public:
     struct Hooks {
         std::function<void()> restart;                        // a simulated new process
         std::function<bool(const std::string&)> screenshot;   // write a PNG
+        std::function<void()> frame;                          // runs one frame; Engine::frame when empty
     };
 
     // A command that another part of the game adds (the cloud's "cloud ..."). It gets the line's

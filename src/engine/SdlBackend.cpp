@@ -10,6 +10,7 @@
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Device.h"
+#include "engine/FrameStats.h"
 #include "engine/Renderer.h"
 
 namespace eng {
@@ -47,6 +48,7 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
     // Desktop SDL starts with text entry on; Backspace means "back" until an input is focused.
     SDL_StopTextInput();
     draw_ = std::make_unique<Renderer>(renderer_);
+    draw_->setWindowMode(true);
     followSize();
     IMG_Init(IMG_INIT_PNG);
 
@@ -184,7 +186,17 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
 
 void SdlBackend::present() {
     if (!ok()) return;
-    draw_->draw();
+    if (!musicWanted_.empty()) startMusic();
+    held_ = !draw_->draw();
+    if (held_ && shownAny_) return;
+    if (held_) {
+        // Nothing on screen yet: a plain background rather than whatever the window holds, while the
+        // first scene's art is made.
+        SDL_SetRenderDrawColor(renderer_, 236, 236, 236, 255);
+        SDL_RenderClear(renderer_);
+    }
+    shownAny_ = true;
+    FrameStats::Scope wait(FrameStats::Part::Present);
     SDL_RenderPresent(renderer_);
 }
 
@@ -193,8 +205,11 @@ bool SdlBackend::screenshot(const std::string& path) {
         std::fprintf(stderr, "screenshot: no window\n");
         return false;
     }
-    // The back buffer is undefined after a present, so draw the frame again and read it before.
+    // The back buffer is undefined after a present, so draw the frame again and read it before. A
+    // screenshot waits for the art the frame needs.
+    draw_->setWindowMode(false);
     draw_->draw();
+    draw_->setWindowMode(true);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -246,6 +261,7 @@ void SdlBackend::toggleFullScreen() {
 }
 
 void SdlBackend::playClip(const std::string& name) {
+    FrameStats::Scope sound(FrameStats::Part::Sound);
     const std::vector<std::uint8_t>* wav = Assets::clip(name);
     if (!wav || wav->empty()) {
         if (warned_.insert(name).second) std::fprintf(stderr, "sound: no clip named \"%s\"\n", name.c_str());
@@ -265,6 +281,22 @@ void SdlBackend::playClip(const std::string& name) {
 
 void SdlBackend::playMusic(const std::string& name, bool loop) {
     stopMusic();
+    if (!Assets::hasClip(name)) {
+        if (warned_.insert(name).second) std::fprintf(stderr, "sound: no music named \"%s\"\n", name.c_str());
+        return;
+    }
+    musicWanted_ = name;
+    musicLoop_ = loop;
+    Assets::prefer(name);
+    startMusic();
+}
+
+// Music is long to make: it starts when its worker has made it, never by making it in a frame.
+void SdlBackend::startMusic() {
+    if (Assets::workersRunning() && !Assets::clipReady(musicWanted_)) return;
+    FrameStats::Scope sound(FrameStats::Part::Sound);
+    std::string name = std::move(musicWanted_);
+    musicWanted_.clear();
     const std::vector<std::uint8_t>* bytes = Assets::clip(name);
     if (!bytes || bytes->empty()) {
         if (warned_.insert(name).second) std::fprintf(stderr, "sound: no music named \"%s\"\n", name.c_str());
@@ -278,10 +310,11 @@ void SdlBackend::playMusic(const std::string& name, bool loop) {
         musicBytes_.clear();
         return;
     }
-    Mix_PlayMusic(music_, loop ? -1 : 0);
+    Mix_PlayMusic(music_, musicLoop_ ? -1 : 0);
 }
 
 void SdlBackend::stopMusic() {
+    musicWanted_.clear();
     if (!music_) return;
     Mix_HaltMusic();
     Mix_FreeMusic(music_);

@@ -35,6 +35,7 @@ public:
     bool hasWindow() const override { return ok(); }
     void poll(std::vector<InputEvent>& out) override;
     void present() override;
+    bool held() const override { return held_; }
     bool screenshot(const std::string& path) override;
     void startTextInput(int x, int y, int w, int h) override;
     void stopTextInput() override;
@@ -49,6 +50,7 @@ private:
     void playClip(const std::string& name);
     void playMusic(const std::string& name, bool loop);
     void stopMusic();
+    void startMusic();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -68,6 +70,10 @@ private:
     std::map<std::string, Chunk> chunks_;
     Mix_Music* music_ = nullptr;
     std::vector<std::uint8_t> musicBytes_;  // SDL_mixer streams from these while the music plays
+    std::string musicWanted_;  // asked for while a worker was still making it: starts once made
+    bool musicLoop_ = false;
+    bool held_ = false;
+    bool shownAny_ = false;
     std::set<std::string> warned_;
 };
 

@@ -3,9 +3,13 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -32,12 +36,102 @@ struct Statements {
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
     sqlite3_stmt* rollback = nullptr;
+    sqlite3_stmt* version = nullptr;
+};
+
+// What a key holds, as last read or written through this connection: a write of the value a key
+// already has is skipped (a flush rewrites every key, and most have not changed), and a read of a key
+// seen before costs no query.
+struct Cached {
+    enum class Kind { missing, integer, text, other } kind = Kind::missing;
+    int i = 0;
+    std::string s;
+};
+
+// Folds the write-ahead log back into the file on a thread of its own, so no frame's commit ever
+// waits for a checkpoint. Passive: it copies what no reader needs and never blocks the game's writes;
+// the next write after a full one starts the log over, cut back to kWalBytes.
+class Checkpointer {
+public:
+    static constexpr int kPages = 256;                 // log pages that call for a checkpoint
+    static constexpr int kWalBytes = 512 * 1024;       // the log is cut back to this when it restarts
+
+    void start(const std::string& path) {
+        stop();
+        path_ = path;
+        quit_ = false;
+        asked_ = done_ = runs_ = 0;
+        thread_ = std::thread([this] { run(); });
+    }
+    void stop() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(m_);
+            quit_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    void request() {
+        {
+            std::lock_guard lock(m_);
+            ++asked_;
+        }
+        cv_.notify_all();
+    }
+    void waitIdle() {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [this] { return done_ == asked_ || quit_ || !thread_.joinable(); });
+    }
+    int runs() {
+        std::lock_guard lock(m_);
+        return runs_;
+    }
+
+private:
+    void run() {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 2000);
+            // A connection learns the file is in WAL mode on its first read; until then a checkpoint
+            // does nothing.
+            sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+        } else {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+        std::unique_lock lock(m_);
+        for (;;) {
+            cv_.wait(lock, [this] { return quit_ || done_ != asked_; });
+            if (quit_) break;
+            const int target = asked_;
+            lock.unlock();
+            if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+            done_ = target;
+            ++runs_;
+            cv_.notify_all();
+        }
+        lock.unlock();
+        if (db) sqlite3_close_v2(db);
+    }
+
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::string path_;
+    int asked_ = 0, done_ = 0, runs_ = 0;
+    bool quit_ = false;
 };
 
 struct State {
     sqlite3* db = nullptr;
     Statements st;
     int commits = 0;
+    std::unordered_map<std::string, Cached> cache;
+    long long dataVersion = -1;  // changes when another connection (another copy of the game) commits
+    bool checkVersion = true;    // once a frame, before its first use
+    Checkpointer checkpointer;
 };
 
 State g;
@@ -47,7 +141,7 @@ std::string gNote;
 using Verdict = SqliteFile::Verdict;
 
 void finalizeAll(Statements& st) {
-    for (sqlite3_stmt** s : {&st.get, &st.set, &st.has, &st.erase, &st.begin, &st.commit, &st.rollback}) {
+    for (sqlite3_stmt** s : {&st.get, &st.set, &st.has, &st.erase, &st.begin, &st.commit, &st.rollback, &st.version}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -124,10 +218,64 @@ bool prepareAll(State& s) {
         {&s.st.begin, "BEGIN"},
         {&s.st.commit, "COMMIT"},
         {&s.st.rollback, "ROLLBACK"},
+        {&s.st.version, "PRAGMA data_version"},
     };
     for (const auto& p : prepared)
         if (sqlite3_prepare_v3(s.db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr) != SQLITE_OK) return false;
     return true;
+}
+
+int onWalCommit(void*, sqlite3*, const char*, int pages) {
+    if (pages >= Checkpointer::kPages) g.checkpointer.request();
+    return SQLITE_OK;
+}
+
+// The key as the file has it, read once.
+// What is remembered holds only while nobody else writes the file: checked once a frame.
+void forgetIfChanged(State& s) {
+    if (!s.checkVersion || !sqlite3_get_autocommit(s.db)) return;
+    s.checkVersion = false;
+    long long v = -2;
+    if (sqlite3_step(s.st.version) == SQLITE_ROW) v = sqlite3_column_int64(s.st.version, 0);
+    sqlite3_reset(s.st.version);
+    if (v != s.dataVersion) s.cache.clear();
+    s.dataVersion = v;
+}
+
+Cached& lookup(State& s, const std::string& key) {
+    forgetIfChanged(s);
+    auto it = s.cache.find(key);
+    if (it != s.cache.end()) return it->second;
+    Cached c;
+    sqlite3_stmt* q = s.st.get;
+    sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(q);
+    if (rc == SQLITE_ROW) {
+        const int type = sqlite3_column_type(q, 0);
+        const sqlite3_int64 v = type == SQLITE_INTEGER ? sqlite3_column_int64(q, 0) : 0;
+        if (type == SQLITE_INTEGER && v >= INT_MIN && v <= INT_MAX) {
+            c.kind = Cached::Kind::integer;
+            c.i = static_cast<int>(v);
+        } else if (type == SQLITE_TEXT) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+            c.kind = Cached::Kind::text;
+            // Kept as reads give it: a damaged save's huge value is not held whole.
+            if (t) c.s = Utf8::limited(std::string_view(t, static_cast<std::size_t>(sqlite3_column_bytes(q, 0))),
+                                       Store::kMaxStringChars);
+        } else {
+            c.kind = Cached::Kind::other;  // a value no int can hold, a real, a blob: not written by us
+        }
+    } else if (rc != SQLITE_DONE) {
+        Device::log(fmt::format("store: reading \"{}\" failed: {}", key, sqlite3_errmsg(s.db)));
+        sqlite3_reset(q);
+        sqlite3_clear_bindings(q);
+        static Cached unknown;  // not remembered: the next read asks the file again
+        unknown = Cached{};
+        return unknown;
+    }
+    sqlite3_reset(q);
+    sqlite3_clear_bindings(q);
+    return s.cache.emplace(key, std::move(c)).first->second;
 }
 
 State& need(const char* what) {
@@ -162,6 +310,7 @@ bool commitPending(State& s) {
     if ((rc & 0xff) != SQLITE_BUSY && !sqlite3_get_autocommit(s.db)) {
         sqlite3_step(s.st.rollback);
         sqlite3_reset(s.st.rollback);
+        s.cache.clear();  // it held the writes just undone
     }
     return false;
 }
@@ -188,6 +337,14 @@ void Store::open(const std::string& dataDir) {
     }
     g.db = o.db;
     gNote = o.note;
+    g.cache.clear();
+    g.dataVersion = -1;
+    g.checkVersion = true;
+    if (!o.inMemory) {
+        run(g.db, fmt::format("PRAGMA journal_size_limit = {}", Checkpointer::kWalBytes).c_str());
+        sqlite3_wal_hook(g.db, onWalCommit, nullptr);  // in place of SQLite's own checkpoint inside a commit
+        g.checkpointer.start(file.string());
+    }
     if (!prepareAll(g)) {
         const std::string why = sqlite3_errmsg(g.db);
         closeDb(g);
@@ -200,6 +357,8 @@ void Store::open(const std::string& dataDir) {
 void Store::close() {
     if (!gOpen) return;
     commitPending(g);
+    g.checkpointer.stop();
+    g.cache.clear();
     closeDb(g);
     gOpen = false;
 }
@@ -207,21 +366,9 @@ void Store::close() {
 bool Store::isOpen() { return gOpen; }
 
 std::optional<int> Store::findInt(const std::string& key) {
-    State& s = need("findInt");
-    sqlite3_stmt* q = s.st.get;
-    sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    std::optional<int> out;
-    const int rc = sqlite3_step(q);
-    if (rc == SQLITE_ROW && sqlite3_column_type(q, 0) == SQLITE_INTEGER) {
-        const sqlite3_int64 v = sqlite3_column_int64(q, 0);
-        // A value no int can hold was not written by us: treat it as missing.
-        if (v >= INT_MIN && v <= INT_MAX) out = static_cast<int>(v);
-    } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        reportStep("reading", key);
-    }
-    sqlite3_reset(q);
-    sqlite3_clear_bindings(q);
-    return out;
+    const Cached& c = lookup(need("findInt"), key);
+    if (c.kind == Cached::Kind::integer) return c.i;
+    return std::nullopt;
 }
 
 int Store::getInt(const std::string& key) {
@@ -230,52 +377,41 @@ int Store::getInt(const std::string& key) {
 }
 
 std::string Store::getString(const std::string& key) {
-    State& s = need("getString");
-    sqlite3_stmt* q = s.st.get;
-    sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    std::string out;
-    const int rc = sqlite3_step(q);
-    if (rc == SQLITE_ROW && sqlite3_column_type(q, 0) == SQLITE_TEXT) {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-        if (t) out = Utf8::limited(std::string_view(t, static_cast<std::size_t>(sqlite3_column_bytes(q, 0))),
-                                   kMaxStringChars);
-    } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        reportStep("reading", key);
-    }
-    sqlite3_reset(q);
-    sqlite3_clear_bindings(q);
-    return out;
+    // What the file holds, made valid text of at most kMaxStringChars characters.
+    const Cached& c = lookup(need("getString"), key);
+    return c.kind == Cached::Kind::text ? Utf8::limited(c.s, kMaxStringChars) : std::string();
 }
 
-bool Store::hasKey(const std::string& key) {
-    State& s = need("hasKey");
-    sqlite3_stmt* q = s.st.has;
-    sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    const int rc = sqlite3_step(q);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) reportStep("looking up", key);
-    sqlite3_reset(q);
-    sqlite3_clear_bindings(q);
-    return rc == SQLITE_ROW;
-}
+bool Store::hasKey(const std::string& key) { return lookup(need("hasKey"), key).kind != Cached::Kind::missing; }
 
 void Store::setInt(const std::string& key, int value) {
     State& s = need("setInt");
+    Cached& c = lookup(s, key);
+    if (c.kind == Cached::Kind::integer && c.i == value) return;
     if (!beginIfNeeded(s)) return;
     sqlite3_stmt* q = s.st.set;
     sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(q, 2, value);
-    if (sqlite3_step(q) != SQLITE_DONE) reportStep("writing", key);
+    if (sqlite3_step(q) != SQLITE_DONE)
+        reportStep("writing", key);
+    else
+        s.cache[key] = Cached{Cached::Kind::integer, value, {}};
     sqlite3_reset(q);
     sqlite3_clear_bindings(q);
 }
 
 void Store::setString(const std::string& key, const std::string& value) {
     State& s = need("setString");
+    Cached& c = lookup(s, key);
+    if (c.kind == Cached::Kind::text && c.s == value) return;
     if (!beginIfNeeded(s)) return;
     sqlite3_stmt* q = s.st.set;
     sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(q, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    if (sqlite3_step(q) != SQLITE_DONE) reportStep("writing", key);
+    if (sqlite3_step(q) != SQLITE_DONE)
+        reportStep("writing", key);
+    else
+        s.cache[key] = Cached{Cached::Kind::text, 0, value};
     sqlite3_reset(q);
     sqlite3_clear_bindings(q);
 }
@@ -286,14 +422,20 @@ void Store::eraseAll() {
     if (sqlite3_step(s.st.erase) != SQLITE_DONE)
         Device::log(fmt::format("store: erasing the save failed: {}", sqlite3_errmsg(s.db)));
     sqlite3_reset(s.st.erase);
+    s.cache.clear();
 }
 
 void Store::commitFrame() {
     State& s = need("commitFrame");
+    s.checkVersion = true;
     if (commitPending(s)) ++s.commits;
 }
 
 int Store::commitCount() { return g.commits; }
+
+void Store::waitForCheckpoints() { g.checkpointer.waitIdle(); }
+
+int Store::checkpointCount() { return g.checkpointer.runs(); }
 
 std::string Store::recoveryNote() { return gNote; }
 

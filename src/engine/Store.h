@@ -10,8 +10,9 @@ namespace eng {
 //
 // Writes are batched per frame: the first write after a commit opens a transaction and the loop's
 // commitFrame() at the end of the frame commits it, so a flush of forty keys costs one commit and a
-// frame is either saved whole or not at all. Reads in between see the pending writes. The file is in
-// WAL mode with synchronous=NORMAL: a committed frame survives the process being killed at any point.
+// frame is either saved whole or not at all. Reads in between see the pending writes. A write of the
+// value a key already holds writes nothing. The file is in WAL mode with synchronous=NORMAL: a
+// committed frame survives the process being killed at any point.
 //
 // A save that cannot be read (not a database, corrupt, not our layout) is moved aside as
 // `save.db.broken-<date>-<time>` for recovery and a fresh store is started; recoveryNote() and the
@@ -38,6 +39,9 @@ public:
     static void commitFrame();  // end of every frame; nothing happens when the frame wrote nothing
 
     static int commitCount();           // commits since open()
+    // The log is folded back into the file by a thread of the store's own, never inside a commit.
+    static void waitForCheckpoints();   // until the checkpoints asked for so far are done
+    static int checkpointCount();       // checkpoints done since open()
     static std::string recoveryNote();  // set when open() could not use the file it found
 
     static constexpr const char* kFileName = "save.db";

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <set>
 
 #include "engine/Fonts.h"
@@ -72,37 +73,19 @@ TextCache::TextCache(SDL_Renderer* target) : r_(target) {
 TextCache::~TextCache() {
     for (auto& [k, e] : entries_)
         if (e.tex) SDL_DestroyTexture(e.tex);
-    for (auto& [k, f] : fonts_)
-        if (f.font) TTF_CloseFont(f.font);
-    if (emoji_) TTF_CloseFont(emoji_);
     if (ttf_) TTF_Quit();
 }
 
-TTF_Font* TextCache::outlineFont(int px, int outlinePx) {
-    auto key = std::make_pair(px, outlinePx);
-    auto it = fonts_.find(key);
-    if (it == fonts_.end()) {
-        // A separate font object per outline width: switching one font's outline drops its glyph cache.
-        std::string path = Fonts::japanese();
-        TTF_Font* f = TTF_OpenFont(path.c_str(), px);
-        if (!f) warnOnce(problemWith(path));
-        if (f && outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
-        it = fonts_.emplace(key, FontSlot{f, frame_}).first;
-    }
-    it->second.lastUsed = frame_;
-    return it->second.font;
+TTF_Font* TextCache::mainFont(int px) {
+    TTF_Font* f = Fonts::japaneseAt(px);
+    if (!f) warnOnce(problemWith(Fonts::japanese()));
+    return f;
 }
 
-TTF_Font* TextCache::mainFont(int px) { return outlineFont(px, 0); }
-
 TTF_Font* TextCache::emojiFont() {
-    if (!emojiTried_) {
-        emojiTried_ = true;
-        std::string path = Fonts::emoji();
-        emoji_ = TTF_OpenFont(path.c_str(), kEmojiPx);
-        if (!emoji_) warnOnce(problemWith(path));
-    }
-    return emoji_;
+    TTF_Font* f = Fonts::emojiFont();
+    if (!f) warnOnce(problemWith(Fonts::emoji()));
+    return f;
 }
 
 std::vector<TextCache::Run> TextCache::splitRuns(const std::string& line,
@@ -132,20 +115,25 @@ Image TextCache::compose(const std::string& given, int px, Color color, int outl
     outlinePx = std::clamp(outlinePx, 0, std::max(1, px / 2));
     TTF_Font* main = mainFont(px);
     if (!main) return Image();
-    TTF_Font* outl = outlinePx > 0 ? outlineFont(px, outlinePx) : nullptr;
+    // The outline comes from the same font object (one per size), switched on only around its runs.
+    bool outl = outlinePx > 0;
     SDL_Color fill{to8(color.r), to8(color.g), to8(color.b), 255};
     SDL_Color edge{to8(outlineColor.r), to8(outlineColor.g), to8(outlineColor.b), 255};
     float edgeAlpha = std::clamp(outlineColor.a, 0.0f, 1.0f);
-    if (!(edgeAlpha > 0)) outl = nullptr;
+    if (!(edgeAlpha > 0)) outl = false;
 
     struct Piece {
         Image fill, edge;
         int x = 0, y = 0;  // top-left of the fill, outline padding excluded
     };
     const int height = TTF_FontHeight(main), skip = std::max(1, TTF_FontLineSkip(main));
-    TTF_Font* ef0 = emojiFont();
-    auto keepMain = [main, ef0](char32_t cp) {
-        return TTF_GlyphIsProvided32(main, cp) != 0 || !ef0 || TTF_GlyphIsProvided32(ef0, cp) == 0;
+    // The emoji font is opened only for a text that may need it.
+    auto keepMain = [this, main](char32_t cp) {
+        if (TTF_GlyphIsProvided32(main, cp) != 0) return true;
+        TTF_Font* ef = emojiFont();
+        if (!ef) return true;
+        std::lock_guard lock(Fonts::emojiLock());
+        return TTF_GlyphIsProvided32(ef, cp) == 0;
     };
     std::vector<std::string> lines = splitLines(text);
     std::vector<std::vector<Piece>> laid(lines.size());
@@ -157,7 +145,11 @@ Image TextCache::compose(const std::string& given, int px, Color color, int outl
             if (run.emoji) {
                 TTF_Font* ef = emojiFont();
                 if (!ef) continue;
-                Image big = ImageIO::fromSurface(TTF_RenderUTF8_Blended(ef, run.text.c_str(), SDL_Color{255, 255, 255, 255}));
+                Image big;
+                {
+                    std::lock_guard lock(Fonts::emojiLock());
+                    big = ImageIO::fromSurface(TTF_RenderUTF8_Blended(ef, run.text.c_str(), SDL_Color{255, 255, 255, 255}));
+                }
                 if (big.empty()) continue;
                 int w = std::max(1, static_cast<int>(std::lround(big.w * static_cast<double>(px) / kEmojiPx)));
                 int h = std::max(1, static_cast<int>(std::lround(big.h * static_cast<double>(px) / kEmojiPx)));
@@ -166,7 +158,11 @@ Image TextCache::compose(const std::string& given, int px, Color color, int outl
             } else {
                 p.fill = ImageIO::fromSurface(TTF_RenderUTF8_Blended(main, run.text.c_str(), fill));
                 if (p.fill.empty()) continue;  // only blanks that render to nothing
-                if (outl) p.edge = ImageIO::fromSurface(TTF_RenderUTF8_Blended(outl, run.text.c_str(), edge));
+                if (outl) {
+                    TTF_SetFontOutline(main, outlinePx);
+                    p.edge = ImageIO::fromSurface(TTF_RenderUTF8_Blended(main, run.text.c_str(), edge));
+                    TTF_SetFontOutline(main, 0);
+                }
             }
             p.x = x;
             x += p.fill.w;
@@ -212,6 +208,7 @@ const TextCache::Entry* TextCache::get(const std::string& given, int px, Color c
     auto it = entries_.find(key);
     if (it == entries_.end()) {
         Entry e;
+        ++composed_;
         Image img = compose(text, px, color, outlinePx, outlineColor, align);
         if (!img.empty()) {
             e.tex = upload(r_, img);
@@ -233,14 +230,6 @@ void TextCache::endFrame() {
         if (frame_ - it->second.lastUsed > kEvictAfter) {
             if (it->second.tex) SDL_DestroyTexture(it->second.tex);
             it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = fonts_.begin(); it != fonts_.end();) {
-        if (frame_ - it->second.lastUsed > kEvictAfter) {
-            if (it->second.font) TTF_CloseFont(it->second.font);
-            it = fonts_.erase(it);
         } else {
             ++it;
         }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Fonts.h"
 #include "engine/Geometry.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
@@ -39,7 +40,7 @@ public:
 
     static constexpr int kEvictAfter = 300;
     static constexpr int kMaxPx = 512;     // larger sizes are clamped: huge glyph bitmaps help no one
-    static constexpr int kEmojiPx = 109;   // the emoji font's only bitmap size
+    static constexpr int kEmojiPx = Fonts::kEmojiPx;  // the emoji font's only bitmap size
 
     explicit TextCache(SDL_Renderer* target);  // does not take ownership
     ~TextCache();
@@ -54,6 +55,7 @@ public:
     // Called once per drawn frame: ages the entries and drops the stale ones.
     void endFrame();
     std::size_t size() const { return entries_.size(); }
+    int composedCount() const { return composed_; }  // texts composed by this cache so far
 
     // The text drawn into a picture (straight alpha), as get() would upload it.
     Image compose(const std::string& text, int px, Color color, int outlinePx, Color outlineColor,
@@ -69,20 +71,13 @@ public:
 
 private:
     TTF_Font* mainFont(int px);
-    TTF_Font* outlineFont(int px, int outlinePx);
     TTF_Font* emojiFont();
 
     SDL_Renderer* r_;
     bool ttf_ = false;
     long long frame_ = 0;
     std::unordered_map<std::string, Entry> entries_;
-    struct FontSlot {
-        TTF_Font* font = nullptr;
-        long long lastUsed = 0;
-    };
-    std::map<std::pair<int, int>, FontSlot> fonts_;  // (px, outline px)
-    TTF_Font* emoji_ = nullptr;
-    bool emojiTried_ = false;
+    int composed_ = 0;
 };
 
 }  // namespace eng

@@ -13,4 +13,6 @@ public:
     static constexpr const char* kWindowTitle = "もふもふ";
     static constexpr const char* kDataFolderName = "mofu";  // under the user's data folder
     static eng::Fonts::Files fonts();
+    // The emoji font cut down to the game's own emoji at build time; "" when there is none.
+    static std::string shippedEmojiFont();
 };

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -209,22 +210,77 @@ TEST_F(EngineTest, BodiesIntegrateVelocityGravityAndDrag) {
 
 }  // namespace
 
-TEST(AssetsWarmTest, WarmNextDrawsEachWaitingPictureOnce) {
-    eng::Assets::clear();
-    int made = 0;
-    for (const char* n : {"a", "b"})
-        eng::Assets::addPictureLazy(n, [&made] {
-            ++made;
-            return eng::Image(2, 2);
+namespace {
+
+// Lazy assets whose makers note the order they run in; one maker can be held until the test lets go.
+class AssetsWorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override { eng::Assets::clear(); }
+    void TearDown() override {
+        open();
+        eng::Assets::clear();
+    }
+    void picture(const std::string& name, bool gated = false) {
+        eng::Assets::addPictureLazy(name, [this, name, gated] {
+            if (gated) {
+                std::unique_lock lock(m_);
+                started_ = true;
+                cv_.notify_all();
+                cv_.wait(lock, [this] { return open_; });
+            }
+            note(name);
+            return eng::Image(2, 3);
         });
-    eng::Assets::addPicture("ready", eng::Image(1, 1));
-    EXPECT_TRUE(eng::Assets::warmNext());
-    EXPECT_TRUE(eng::Assets::warmNext());
-    EXPECT_FALSE(eng::Assets::warmNext());
-    EXPECT_EQ(made, 2);
-    EXPECT_EQ(eng::Assets::picture("a")->w, 2);
-    EXPECT_EQ(made, 2);  // already drawn: not again
-    eng::Assets::clear();
+    }
+    void clip(const std::string& name) {
+        eng::Assets::addClipLazy(name, [this, name] {
+            note(name);
+            return std::vector<std::uint8_t>{1, 2, 3};
+        });
+    }
+    void note(const std::string& name) {
+        std::lock_guard lock(m_);
+        made_.push_back(name);
+        cv_.notify_all();
+    }
+    void waitStarted() {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [this] { return started_; });
+    }
+    void open() {
+        std::lock_guard lock(m_);
+        open_ = true;
+        cv_.notify_all();
+    }
+    std::vector<std::string> waitMade(std::size_t n) {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return made_.size() >= n; });
+        return made_;
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool started_ = false, open_ = false;
+    std::vector<std::string> made_;
+};
+
+TEST_F(AssetsWorkerTest, WorkersMakeEverythingOnceInTheOrderScenesNeedIt) {
+    picture("board/a");
+    picture("title/b");
+    picture("menu/c");
+    picture("board/d");
+    clip("music/x");
+    eng::Assets::addPicture("plain", eng::Image(1, 1));
+    eng::Assets::paintOrder({"title/", "music/", "menu/"});
+    EXPECT_FALSE(eng::Assets::pictureReady("title/b"));
+    eng::Assets::startWorkers(1);
+    EXPECT_EQ(waitMade(5), (std::vector<std::string>{"title/b", "music/x", "menu/c", "board/a", "board/d"}));
+    eng::Assets::stopWorkers();
+    EXPECT_EQ(eng::Assets::pendingCount(), 0);
+    EXPECT_TRUE(eng::Assets::pictureReady("board/d"));
+    EXPECT_EQ(eng::Assets::picture("board/d")->h, 3);
+    EXPECT_EQ(eng::Assets::clip("music/x")->size(), 3u);
+    EXPECT_EQ(made_.size(), 5u) << "nothing made twice";
 }
 
 TEST_F(EngineTest, TheSoundRecordKeepsOnlyRecentPlays) {
@@ -267,3 +323,36 @@ TEST_F(EngineTest, TheBackKeyGoesToTheLatestLivingHolderElseToTheScreens) {
     EXPECT_TRUE(Engine::backKey());
     EXPECT_EQ(std::count(events.begin(), events.end(), "back:a"), 0);
 }
+
+TEST_F(AssetsWorkerTest, APreferredPictureIsMadeNext) {
+    picture("title/a", true);
+    picture("b");
+    picture("c");
+    picture("d");
+    eng::Assets::paintOrder({"title/"});
+    eng::Assets::startWorkers(1);
+    waitStarted();  // the one worker is busy with the title
+    eng::Assets::prefer("d");
+    open();
+    EXPECT_EQ(waitMade(4), (std::vector<std::string>{"title/a", "d", "b", "c"}));
+    EXPECT_EQ(eng::Assets::picture("d")->w, 2);
+    EXPECT_EQ(made_.size(), 4u);
+}
+
+TEST_F(AssetsWorkerTest, ReleasedPixelsComeBackFromTheirMakerOnlyWhenAskedAgain) {
+    picture("lazy");
+    eng::Assets::addPicture("plain", eng::Image(1, 1));
+    ASSERT_EQ(eng::Assets::picture("lazy")->w, 2);  // no workers: made on the caller
+    std::uint64_t version = eng::Assets::pictureVersion("lazy");
+    eng::Assets::releasePixels("lazy");
+    eng::Assets::releasePixels("plain");  // nothing could make it again: kept
+    EXPECT_FALSE(eng::Assets::pictureReady("lazy"));
+    EXPECT_TRUE(eng::Assets::pictureReady("plain"));
+    EXPECT_EQ(eng::Assets::picture("plain")->w, 1);
+    EXPECT_EQ(eng::Assets::pictureVersion("lazy"), version) << "a texture made before is still right";
+    EXPECT_EQ(made_.size(), 1u);
+    EXPECT_EQ(eng::Assets::picture("lazy")->w, 2);
+    EXPECT_EQ(made_.size(), 2u);
+}
+
+}  // namespace

@@ -24,6 +24,7 @@
 #include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Fonts.h"
 #include "engine/Renderer.h"
 #include "engine/SdlBackend.h"
 #include "engine/TextCache.h"
@@ -402,6 +403,66 @@ TEST_F(RendererTest, LabelSizeFollowsWorldScaleAndLinesStack) {
     EXPECT_NEAR(twice.x1 - twice.x0, 2 * (one.x1 - one.x0), 4);
     EXPECT_NEAR(lines.x1 - lines.x0, one.x1 - one.x0, 1);
     EXPECT_GT(lines.y1 - lines.y0, 2 * (one.y1 - one.y0));
+}
+
+TEST_F(RendererTest, WindowComposesAZoomingLabelOnceAndAgainOnlyWhereItRests) {
+    ren_->setWindowMode(true);
+    Object* dialog = Engine::make("dialog", nullptr, {0, 0, 0});
+    Object* l = label("ひらく", 80);
+    l->setParent(dialog);
+    int composed = ren_->composeCount();
+    for (int i = 1; i <= 30; ++i) {  // a zoom from nothing to full size
+        dialog->scale = Vec2{i / 30.0f, i / 30.0f};
+        draw();
+    }
+    EXPECT_EQ(ren_->composeCount(), composed + 1);
+    EXPECT_LE(Fonts::fileReads(), 2) << "each font file is read once, whatever the sizes";
+    Box zoomed = ink();
+    // Drawn from the one texture at every size: at full size it looks as a plain draw does.
+    ren_->setWindowMode(false);
+    draw();
+    Box exact = ink();
+    ren_->setWindowMode(true);
+    EXPECT_NEAR(zoomed.x1 - zoomed.x0, exact.x1 - exact.x0, 2);
+    EXPECT_NEAR(zoomed.y1 - zoomed.y0, exact.y1 - exact.y0, 2);
+
+    // Resting at half size, it is composed once more there, and not again while it stays.
+    composed = ren_->composeCount();
+    dialog->scale = Vec2{0.5f, 0.5f};
+    for (int i = 0; i < 20; ++i) draw();
+    EXPECT_EQ(ren_->composeCount(), composed + 1);
+}
+
+TEST_F(RendererTest, WindowHoldsAFrameUntilItsPicturesAreMadeThenFreesThePixels) {
+    ren_->setWindowMode(true);
+    std::mutex m;
+    std::condition_variable cv;
+    bool go = false;
+    Assets::addPictureLazy("slow", [&] {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return go; });
+        return solid(4, 4, 255, 0, 0);
+    });
+    sprite("s", {0, 0, 0}, {200, 200}, Color::rgba(255, 255, 255));
+    sprite("t", {0, 0, 0}, {100, 100}, Color::rgba(255, 255, 255), 1, "slow");
+    Assets::startWorkers(1);
+    EXPECT_FALSE(ren_->draw()) << "the worker is still painting";
+    EXPECT_FALSE(ren_->draw());
+    {
+        std::lock_guard lock(m);
+        go = true;
+    }
+    cv.notify_all();
+    Assets::picture("slow");  // waits for the worker
+    ASSERT_TRUE(ren_->draw());
+    SDL_RenderPresent(sr_);
+    EXPECT_TRUE(near(atWorld({0, 0}), Rgb{255, 0, 0}, 3));
+    EXPECT_FALSE(Assets::pictureReady("slow")) << "its pixels went once the texture had them";
+    // The texture stays: later frames draw without asking for the pixels again.
+    ASSERT_TRUE(ren_->draw());
+    SDL_RenderPresent(sr_);
+    EXPECT_TRUE(near(atWorld({0, 0}), Rgb{255, 0, 0}, 3));
+    Assets::stopWorkers();
 }
 
 TEST_F(RendererTest, TurnedLabelRunsUpTheScreen) {

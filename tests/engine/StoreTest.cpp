@@ -216,6 +216,64 @@ TEST_F(StoreTest, FortyWritesOfOneFrameAreOneCommitInvisibleUntilItHappens) {
     EXPECT_EQ(Store::commitCount(), 0) << "counted since open";
 }
 
+TEST_F(StoreTest, RewritingTheValueAKeyHoldsWritesNothing) {
+    Store::open(dir);
+    Store::setInt("n", 1);
+    Store::setString("s", "あ");
+    Store::commitFrame();
+    ASSERT_EQ(Store::commitCount(), 1);
+    // A flush writes every key again: the unchanged ones must not make a commit of their own.
+    Store::setInt("n", 1);
+    Store::setString("s", "あ");
+    Store::commitFrame();
+    EXPECT_EQ(Store::commitCount(), 1);
+    // Same digits, other type: that is a change.
+    Store::setString("n", "1");
+    Store::commitFrame();
+    EXPECT_EQ(Store::commitCount(), 2);
+    reopen();
+    EXPECT_EQ(Store::getString("n"), "1");
+    EXPECT_EQ(Store::getInt("n"), 0);
+    // After a reopen the file's own values count: still nothing to write.
+    Store::setString("n", "1");
+    Store::setString("s", "あ");
+    Store::commitFrame();
+    EXPECT_EQ(Store::commitCount(), 0);
+    Store::eraseAll();
+    Store::commitFrame();
+    Store::setString("s", "あ");  // gone with the erase: written again
+    Store::commitFrame();
+    EXPECT_EQ(Store::commitCount(), 2);
+    // Another connection (a second copy of the game) changing the file is seen from the next frame on.
+    rawExec(file, "DELETE FROM kv WHERE key = 's'");
+    Store::setString("s", "あ");
+    Store::commitFrame();
+    EXPECT_EQ(Store::commitCount(), 3);
+    reopen();
+    EXPECT_EQ(Store::getString("s"), "あ");
+    EXPECT_FALSE(Store::hasKey("n"));
+}
+
+TEST_F(StoreTest, TheLogIsFoldedBackOffTheFrameAndStaysSmall) {
+    Store::open(dir);
+    const std::string big(2000, 'x');
+    // About four pages a commit: thousands of commits would leave a log of tens of megabytes.
+    for (int i = 0; i < 3000; ++i) {
+        Store::setString("big" + std::to_string(i % 7), big + std::to_string(i));
+        Store::commitFrame();
+    }
+    Store::waitForCheckpoints();
+    Store::setInt("after", 1);  // the first commit after a full checkpoint starts the log over
+    Store::commitFrame();
+    EXPECT_GT(Store::checkpointCount(), 0);
+    const fs::path wal = file.string() + "-wal";
+    ASSERT_TRUE(fs::exists(wal));
+    EXPECT_LT(fs::file_size(wal), 2u * 1024 * 1024);
+    reopen();
+    EXPECT_EQ(Store::getString("big3"), big + "2999");
+    EXPECT_EQ(Store::getInt("after"), 1);
+}
+
 TEST_F(StoreTest, CloseCommitsWhatIsPending) {
     Store::open(dir);
     Store::setInt("pending", 5);

@@ -1,0 +1,120 @@
+// The busiest frames of each scene in real play: the driver's scenarios played headless from a fresh
+// data folder (title, tutorial, menu, dialogs, collect games, flushes) with the frame timing on. Each
+// benchmark's time is the worst frame of the run; the counters give, per scene, the worst logic
+// frame (logic + commit, the flush frames included) and the worst scene load, in microseconds of the
+// frame thread's CPU. Targets: every frame under 33 us, every load under 2 ms.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Device.h"
+#include "engine/Program.h"
+#include "scenes/GameSetup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Worst {
+    double frame = 0, load = 0, p99 = 0;
+    int frames = 0;
+};
+
+// Plays one scenario; false when it did not pass.
+bool play(const std::string& scenario, std::map<std::string, Worst>& out) {
+    const char* base = std::getenv("MOFU_BENCH_TMP");
+    const fs::path dir = fs::path(base ? base : "/tmp") / ("mofu-scene-bench-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    eng::ProgramOptions o;
+    o.headless = true;
+    o.dataDir = (dir / "data").string();
+    o.clock = "2026/12/22 10:00:00";
+    o.seed = 1;
+    o.script = std::string(MOFU_SOURCE_DIR) + "/tests/scenarios/" + scenario + ".txt";
+    o.frameStats = (dir / "frames.csv").string();
+    {
+        // A script may start in another scene (`#! flags: --scene NAME`), as ctest plays it.
+        std::ifstream script(o.script);
+        for (std::string l; std::getline(script, l);)
+            if (auto at = l.find("#! flags: --scene "); at == 0) o.scene = l.substr(18);
+    }
+    eng::Device::logToStderr = false;
+    int rc = eng::Program::run(o, eng::Program::Game{&GameSetup::registerAll, GameSetup::firstScene(), nullptr,
+                                                    GameSetup::kDataFolderName});
+    std::ifstream in(o.frameStats);
+    std::string line;
+    std::getline(in, line);  // header
+    std::map<std::string, std::vector<double>> frames;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        for (std::string c; std::getline(ss, c, ',');) f.push_back(c);
+        if (f.size() < 13) continue;
+        // The game's own work of the frame: logic, sound, painting and the commit (headless draws nothing).
+        double cpu = std::stod(f[7]);
+        Worst& w = out[f[12]];
+        if (f[11] == "1")
+            w.load = std::max(w.load, cpu);
+        else
+            frames[f[12]].push_back(cpu);
+    }
+    for (auto& [scene, v] : frames) {
+        std::sort(v.begin(), v.end());
+        Worst& w = out[scene];
+        w.frames += static_cast<int>(v.size());
+        w.frame = std::max(w.frame, v.back());
+        w.p99 = std::max(w.p99, v[v.size() * 99 / 100]);
+    }
+    fs::remove_all(dir);
+    return rc == 0;
+}
+
+void BM_PlayScenario(benchmark::State& state, const std::string& scenario) {
+    std::map<std::string, Worst> worst;
+    for (auto _ : state) {
+        std::map<std::string, Worst> run;
+        if (!play(scenario, run)) {
+            state.SkipWithError(("the scenario " + scenario + " failed").c_str());
+            return;
+        }
+        double top = 0;
+        for (auto& [scene, w] : run) {
+            Worst& all = worst[scene];
+            all.frame = std::max(all.frame, w.frame);
+            all.p99 = std::max(all.p99, w.p99);
+            all.load = std::max(all.load, w.load);
+            top = std::max(top, w.frame);
+        }
+        state.SetIterationTime(top / 1e6);
+    }
+    for (auto& [scene, w] : worst) {
+        if (scene.empty()) continue;
+        state.counters[scene + ".worst_us"] = w.frame;
+        state.counters[scene + ".p99_us"] = w.p99;
+        state.counters[scene + ".load_us"] = w.load;
+    }
+}
+
+BENCHMARK_CAPTURE(BM_PlayScenario, tutorial, std::string("tutorial_new_player"))
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlayScenario, collect_loop, std::string("loop_collect"))
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlayScenario, collect_again, std::string("loop_again"))
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlayScenario, board_perfect, std::string("board_perfect"))
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlayScenario, menu_back, std::string("menu_back"))
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlayScenario, menu_versus, std::string("menu_versus"))
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

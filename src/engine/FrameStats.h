@@ -1,0 +1,54 @@
+#pragma once
+#include <array>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace eng {
+
+// Where each frame's CPU time went on the frame thread, one line a frame, for `--frame-stats FILE`.
+// Parts nest: time inside an inner part (a clip synthesised during a step) counts for that part only.
+// Off unless a file is open; a scope then costs one flag test.
+class FrameStats {
+public:
+    // Present (handing the frame to the display, a vsync wait) is written apart and is not the game's own.
+    enum class Part { Logic, Draw, Paint, Sound, Commit, Present, Count };
+
+    static bool open(const std::string& path);  // false, with a message on stderr, when it cannot be written
+    static void close();
+    static bool enabled() { return file_ != nullptr; }
+
+    static void beginFrame();
+    static void sceneLoaded();  // this frame built a new scene
+    // `shown`: the frame reached the screen (a window holds frames whose art is not ready yet).
+    static void endFrame(bool shown = true);
+
+    class Scope {
+    public:
+        explicit Scope(Part p);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        bool on_ = false;
+        Part outer_ = Part::Logic;
+    };
+
+private:
+    static double cpuMicros();
+    static void charge();
+
+    static std::FILE* file_;
+    static std::thread::id thread_;
+    static std::array<double, static_cast<int>(Part::Count)> sums_;
+    static Part current_;
+    static double mark_;
+    static double wallStart_;
+    static double lastEnd_;
+    static long long frame_;
+    static bool inFrame_;
+    static bool loaded_;
+};
+
+}  // namespace eng
