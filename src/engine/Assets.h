@@ -30,6 +30,7 @@ public:
     static const std::vector<std::uint8_t>* clip(const std::string& name);
 
     static std::vector<std::string> pictureNames();
+    static std::vector<std::string> clipNames();
     static void clear();
 
 private:
