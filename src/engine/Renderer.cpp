@@ -133,7 +133,7 @@ struct Renderer::Impl {
         float dw = std::fabs(s.size.x) * pl.sx * ppu, dh = std::fabs(s.size.y) * pl.sy * ppu;
         if (!(dw > 0.01f) || !(dh > 0.01f) || !finite(dw) || !finite(dh)) return;
         Vec2 c = Camera::worldToScreen(Vec2{m.tx, m.ty});
-        if (offScreen(c, 0.5f * std::hypot(dw, dh))) return;
+        if (offScreen(c, 0.5f * std::hypot(dw, dh)) || s.picture.empty()) return;  // no picture given: nothing to draw
         SDL_Texture* t = picture(s.picture);
         if (!t) return;
         SDL_SetTextureColorMod(t, to8(s.color.r), to8(s.color.g), to8(s.color.b));

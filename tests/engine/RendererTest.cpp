@@ -328,6 +328,23 @@ TEST_F(RendererTest, BadPicturesAndTransformsDrawNothing) {
     EXPECT_TRUE(ink().empty()) << ink().count << " pixels changed";
 }
 
+// An object whose look comes from its start (as the board's tiles and sparkles do) is not drawn,
+// and no missing picture is reported, until that start has run.
+TEST_F(RendererTest, ObjectIsDrawnOnlyOnceItsStartHasGivenItsPicture) {
+    struct LooksAtStart : Component {
+        void start() override { object().sprite->picture = "white"; }
+    };
+    Object* o = sprite("late", {0, 0, 0}, {300, 300}, kRed, 0, "");
+    o->add<LooksAtStart>();
+    testing::internal::CaptureStderr();
+    draw();
+    EXPECT_TRUE(ink().empty()) << ink().count << " pixels drawn before the start";
+    Engine::frame();
+    draw();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(near(atWorld({0, 0}), kRedPx, 8)) << atWorld({0, 0});
+}
+
 // ---- labels ----
 
 struct AlignCase {
