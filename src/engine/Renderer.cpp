@@ -20,6 +20,8 @@ namespace {
 // What shows where nothing is drawn: a quiet light grey, so a missing background is obvious but
 // not alarming.
 constexpr SDL_Color kClear{236, 236, 236, 255};
+// Around a letterboxed picture: a deep, warm grey that frames it without drawing the eye.
+constexpr SDL_Color kBars{46, 38, 42, 255};
 
 void warnOnce(const std::string& what) {
     static std::set<std::string> said;  // process-wide: screenshots make a renderer each
@@ -83,6 +85,7 @@ struct Renderer::Impl {
     TextCache text;
     std::unordered_map<std::string, Picture> pictures;
     int w = 0, h = 0;
+    int shapeW = 0, shapeH = 0;  // 0: the picture fills the output
 
     explicit Impl(SDL_Renderer* target) : r(target), text(target) {}
     ~Impl() {
@@ -191,16 +194,37 @@ void Renderer::draw() {
     Impl& d = *impl_;
     SDL_Renderer* r = d.r;
     if (!r) return;
-    if (SDL_GetRendererOutputSize(r, &d.w, &d.h) != 0 || d.w <= 0 || d.h <= 0) return;
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
+    Camera::View v = Camera::fit(outW, outH, d.shapeW, d.shapeH);
+    d.w = v.w;
+    d.h = v.h;
     Camera::setScreen(d.w, d.h);
-    SDL_SetRenderDrawColor(r, kClear.r, kClear.g, kClear.b, kClear.a);
+    bool boxed = v.w != outW || v.h != outH;
+    SDL_Color bg = boxed ? kBars : kClear;
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, bg.a);
     SDL_RenderClear(r);
+    if (boxed) {
+        SDL_Rect vp{v.x, v.y, v.w, v.h};
+        SDL_RenderSetViewport(r, &vp);
+        SDL_Rect all{0, 0, v.w, v.h};
+        SDL_SetRenderDrawColor(r, kClear.r, kClear.g, kClear.b, kClear.a);
+        SDL_RenderFillRect(r, &all);
+    }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     for (Object* o : Engine::drawList()) {
         if (o->sprite && o->sprite->visible) d.drawSprite(*o, *o->sprite);
         if (o->label && o->label->visible) d.drawLabel(*o, *o->label);
     }
     d.text.endFrame();
+    // Back to the whole output, so a screenshot reads the bars too.
+    if (boxed) SDL_RenderSetViewport(r, nullptr);
+}
+
+void Renderer::setPictureShape(int w, int h) {
+    impl_->shapeW = w;
+    impl_->shapeH = h;
 }
 
 }  // namespace eng

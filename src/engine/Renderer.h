@@ -16,8 +16,11 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Clears and draws one frame at the target's output size (the camera follows that size).
+    // Clears and draws one frame. The picture fills the target's output, or, once a picture shape is
+    // set, the largest part of the output of that shape, centred, with quiet bars around it; the
+    // camera follows the size of what the picture covers.
     void draw();
+    void setPictureShape(int w, int h);
 
 private:
     struct Impl;

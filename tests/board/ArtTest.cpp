@@ -18,7 +18,7 @@
 #include "engine/ImageIO.h"
 #include "engine/Paint.h"
 #include "engine/Synth.h"
-#include "screens/GameSetup.h"
+#include "scenes/GameSetup.h"
 
 using eng::Color;
 using eng::Image;
