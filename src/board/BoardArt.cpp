@@ -229,22 +229,20 @@ Image blankTile(int look) {
         }
         for (auto [x, y] : std::array<std::pair<float, float>, 3>{{{70, 50}, {180, 128}, {110, 206}}})
             p.circle(x, y, 3.5f, rgb(190, 168, 140, 200));  // nail heads
-    } else if (look == 11) {  // a flat stitched patch
-        Color cloth = rgb(236, 232, 224);
-        p.fillSdf(x0, y0, x1, y1, [=](float x, float y) { return Paint::sdRoundRect(x, y, x0, y0, x1, y1, 26); },
+    } else if (look == 11) {  // a little braided rug: rings of two warm yarns, plaited
+        const float c = S * 0.5f, R = (x1 - x0) * 0.5f;
+        const Color yarn[2] = {rgb(246, 206, 168), rgb(236, 178, 170)};
+        p.circle(c, c + 5, R, rgb(120, 80, 60, 60), 8);
+        p.fillSdf(x0, y0, x1, y1, [=](float x, float y) { return Paint::sdCircle(x, y, c, c, R); },
                   [=](float x, float y) {
-                      float weave = 0.98f + 0.025f * ((static_cast<int>(x / 4) + static_cast<int>(y / 4)) % 2);
-                      return Paint::tone(cloth, weave);
+                      float d = std::hypot(x - c, y - c), ang = std::atan2(y - c, x - c);
+                      int ring = static_cast<int>(d / 17);
+                      float t = d / 17 - ring;
+                      // Each ring is a plait: slanted strands that catch the light in the middle.
+                      float strand = 0.5f + 0.5f * std::sin(ang * (10 + ring * 6) + (ring % 2 ? 1 : -1) * t * 5);
+                      float shade = 0.86f + 0.14f * std::sin(t * 3.14159f) + 0.06f * strand;
+                      return Paint::tone(yarn[ring % 2], shade);
                   });
-        const float m = 20;
-        float ax = x0 + m, ay = y0 + m, bx = x1 - m, by = y1 - m;
-        for (float t = 0; t < 1; t += 0.05f) {
-            float s = t + 0.028f;
-            p.line(ax + (bx - ax) * t, ay, ax + (bx - ax) * s, ay, 3.5f, rgb(196, 188, 178));
-            p.line(ax + (bx - ax) * t, by, ax + (bx - ax) * s, by, 3.5f, rgb(196, 188, 178));
-            p.line(ax, ay + (by - ay) * t, ax, ay + (by - ay) * s, 3.5f, rgb(196, 188, 178));
-            p.line(bx, ay + (by - ay) * t, bx, ay + (by - ay) * s, 3.5f, rgb(196, 188, 178));
-        }
     } else {  // a woven mat square
         Color mat = rgb(222, 228, 206);
         p.fillSdf(x0, y0, x1, y1, [=](float x, float y) { return Paint::sdRoundRect(x, y, x0, y0, x1, y1, 14); },

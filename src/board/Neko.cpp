@@ -71,12 +71,23 @@ void Neko::start() {
         eng::Engine::putUnder(&o, "C_UI2");
     const float s = static_cast<float>(versus ? 38 : scaleFor(Game_mgr::side()));
     o.scale = {s, s};
+    if (num == 0) fitTray(s);
     if (num >= 1 && num <= 6) o.sprite->color = eng::Color{1, 1, 1, 0};
     if (num >= 11 && num <= 15) {
         o.sprite->color = eng::Color{1, 1, 1, 0.5f};
         // The player's own team shows through the fluff, so they can see what they are guarding.
         o.sprite->order = 200;
     }
+}
+
+void Neko::fitTray(float scale) {
+    // The tray's picture slot, in canvas units: a wide or tall creature shrinks to stay inside it.
+    constexpr float kSlotW = 300, kSlotH = 220;
+    eng::Sprite& sp = *object().sprite;
+    const float w = sp.size.x * scale, h = sp.size.y * scale;
+    if (!(w > 0) || !(h > 0)) return;
+    const float k = std::min({1.0f, kSlotW / w, kSlotH / h});
+    sp.size = {sp.size.x * k, sp.size.y * k};
 }
 
 void Neko::step() {

@@ -27,4 +27,5 @@ public:
 
 private:
     void reveal();
+    void fitTray(float scale);
 };

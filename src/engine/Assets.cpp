@@ -309,6 +309,14 @@ std::vector<std::string> Assets::pictureNames() {
     return names;
 }
 
+std::vector<std::string> Assets::clipNames() {
+    std::vector<std::string> names;
+    names.reserve(clips_.size());
+    for (auto& [k, v] : clips_) names.push_back(k);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void Assets::clear() {
     stopWorkers();
     std::lock_guard lock(mutex_);

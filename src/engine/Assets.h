@@ -52,6 +52,7 @@ public:
     static int pendingCount();
 
     static std::vector<std::string> pictureNames();
+    static std::vector<std::string> clipNames();
     static void clear();
 
 private:

@@ -319,8 +319,11 @@ void Engine::frame() {
 std::vector<Object*> Engine::drawList() {
     std::vector<Object*> list;
     list.reserve(objects_.size());
+    // An object whose components have not started yet is not drawn: its start gives it its look.
     for (Object* o : objects_)
-        if ((o->sprite || o->label) && !o->destroyed_ && o->activeInHierarchy()) list.push_back(o);
+        if ((o->sprite || o->label) && (o->started_ || o->components_.empty()) && !o->destroyed_ &&
+            o->activeInHierarchy())
+            list.push_back(o);
     // Back to front: drawing order first, then farther (larger z) before nearer, then creation.
     std::stable_sort(list.begin(), list.end(), [](Object* a, Object* b) {
         int oa = a->drawOrder(), ob = b->drawOrder();

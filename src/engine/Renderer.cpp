@@ -22,6 +22,8 @@ namespace {
 // What shows where nothing is drawn: a quiet light grey, so a missing background is obvious but
 // not alarming.
 constexpr SDL_Color kClear{236, 236, 236, 255};
+// Around a letterboxed picture: a deep, warm grey that frames it without drawing the eye.
+constexpr SDL_Color kBars{46, 38, 42, 255};
 
 void warnOnce(const std::string& what) {
     static std::set<std::string> said;  // process-wide: screenshots make a renderer each
@@ -100,6 +102,7 @@ struct Renderer::Impl {
     double uploadUs = 0;  // spent on uploads this frame
     long long frameNo = 0;
     int composes = 0;
+    int shapeW = 0, shapeH = 0;  // 0: the picture fills the output
 
     explicit Impl(SDL_Renderer* target) : r(target), text(target) {}
     ~Impl() {
@@ -166,7 +169,7 @@ struct Renderer::Impl {
         float dw = std::fabs(s.size.x) * pl.sx * ppu, dh = std::fabs(s.size.y) * pl.sy * ppu;
         if (!(dw > 0.01f) || !(dh > 0.01f) || !finite(dw) || !finite(dh)) return;
         Vec2 c = Camera::worldToScreen(Vec2{m.tx, m.ty});
-        if (offScreen(c, 0.5f * std::hypot(dw, dh))) return;
+        if (offScreen(c, 0.5f * std::hypot(dw, dh)) || s.picture.empty()) return;  // no picture given: nothing to draw
         SDL_Texture* t = picture(s.picture);
         if (!t) return;
         SDL_SetTextureColorMod(t, to8(s.color.r), to8(s.color.g), to8(s.color.b));
@@ -300,13 +303,27 @@ bool Renderer::draw() {
     Impl& d = *impl_;
     SDL_Renderer* r = d.r;
     if (!r) return false;
-    if (SDL_GetRendererOutputSize(r, &d.w, &d.h) != 0 || d.w <= 0 || d.h <= 0) return false;
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return false;
+    Camera::View v = Camera::fit(outW, outH, d.shapeW, d.shapeH);
+    d.w = v.w;
+    d.h = v.h;
     Camera::setScreen(d.w, d.h);
     ++d.frameNo;
     std::vector<Object*> list = Engine::drawList();
     if (d.windowMode && !d.prepare(list)) return false;
-    SDL_SetRenderDrawColor(r, kClear.r, kClear.g, kClear.b, kClear.a);
+    bool boxed = v.w != outW || v.h != outH;
+    SDL_Color bg = boxed ? kBars : kClear;
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, bg.a);
     SDL_RenderClear(r);
+    if (boxed) {
+        SDL_Rect vp{v.x, v.y, v.w, v.h};
+        SDL_RenderSetViewport(r, &vp);
+        SDL_Rect all{0, 0, v.w, v.h};
+        SDL_SetRenderDrawColor(r, kClear.r, kClear.g, kClear.b, kClear.a);
+        SDL_RenderFillRect(r, &all);
+    }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     for (Object* o : list) {
         if (o->sprite && o->sprite->visible) d.drawSprite(*o, *o->sprite);
@@ -314,7 +331,14 @@ bool Renderer::draw() {
     }
     d.text.endFrame();
     d.forgetGoneLabels();
+    // Back to the whole output, so a screenshot reads the bars too.
+    if (boxed) SDL_RenderSetViewport(r, nullptr);
     return true;
+}
+
+void Renderer::setPictureShape(int w, int h) {
+    impl_->shapeW = w;
+    impl_->shapeH = h;
 }
 
 }  // namespace eng

@@ -30,6 +30,9 @@ public:
 
     // Labels composed into textures since this renderer was made (a zoom must not compose again).
     int composeCount() const;
+    // Once a picture shape is set, a frame covers the largest part of the output of that shape,
+    // centred, with quiet bars around it; the camera follows the size of what the picture covers.
+    void setPictureShape(int w, int h);
 
 private:
     struct Impl;

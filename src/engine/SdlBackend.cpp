@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/Assets.h"
@@ -28,6 +29,15 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
         return;
     }
     video_ = true;
+    // The picture keeps a portrait shape whatever the window's; the window opens no larger than the
+    // display's usable area (less a margin for its title bar), keeping the asked proportions.
+    shape_ = Camera::portrait(widthPx, heightPx);
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        double k = std::min({1.0, usable.w * 0.95 / widthPx, usable.h * 0.92 / heightPx});
+        widthPx = std::max(1, static_cast<int>(widthPx * k));
+        heightPx = std::max(1, static_cast<int>(heightPx * k));
+    }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPx, heightPx,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -49,6 +59,7 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
     SDL_StopTextInput();
     draw_ = std::make_unique<Renderer>(renderer_);
     draw_->setWindowMode(true);
+    draw_->setPictureShape(shape_.w, shape_.h);
     followSize();
     IMG_Init(IMG_INIT_PNG);
 
@@ -92,9 +103,15 @@ SdlBackend::~SdlBackend() {
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void SdlBackend::followSize() {
+Camera::View SdlBackend::view() const {
     int w = 0, h = 0;
-    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) Camera::setScreen(w, h);
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return {};
+    return Camera::fit(w, h, shape_.w, shape_.h);
+}
+
+void SdlBackend::followSize() {
+    Camera::View v = view();
+    if (v.w > 0 && v.h > 0) Camera::setScreen(v.w, v.h);
 }
 
 void SdlBackend::poll(std::vector<InputEvent>& out) {
@@ -110,7 +127,11 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     if (window_) SDL_GetWindowSize(window_, &ww, &wh);
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     float kx = ww > 0 ? static_cast<float>(ow) / ww : 1, ky = wh > 0 ? static_cast<float>(oh) / wh : 1;
-    auto pointer = [&](K kind, float x, float y) { out.push_back(InputEvent{kind, x, y, {}}); };
+    // Then into the picture: the bars around it are outside (a touch there lands off the canvas).
+    Camera::View v = view();
+    auto pointer = [&](K kind, float x, float y) {
+        out.push_back(InputEvent{kind, x - static_cast<float>(v.x), y - static_cast<float>(v.y), {}});
+    };
 
     switch (e.type) {
     case SDL_QUIT:
@@ -238,6 +259,9 @@ void SdlBackend::startTextInput(int x, int y, int w, int h) {
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     float kx = ow > 0 ? static_cast<float>(ww) / ow : 1, ky = oh > 0 ? static_cast<float>(wh) / oh : 1;
+    Camera::View v = view();
+    x += v.x;
+    y += v.y;
     SDL_Rect r{static_cast<int>(x * kx), static_cast<int>(y * ky), static_cast<int>(w * kx), static_cast<int>(h * ky)};
     SDL_SetTextInputRect(&r);
     SDL_StartTextInput();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Backend.h"
+#include "engine/Camera.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -45,6 +46,9 @@ public:
     // Turns one SDL event into what the loop understands (poll() uses it for every pending event).
     void translate(const SDL_Event& e, std::vector<InputEvent>& out);
 
+    // Where the portrait picture sits in the window's drawing pixels (the rest is bars).
+    Camera::View view() const;
+
 private:
     void followSize();
     void playClip(const std::string& name);
@@ -62,6 +66,7 @@ private:
     bool mouseDown_ = false;
     bool fingerDown_ = false;
     std::int64_t finger_ = 0;  // the one finger that acts as the pointer
+    Camera::View shape_;       // the picture's shape (only its width and height count)
     struct Chunk {
         Mix_Chunk* chunk = nullptr;
         const void* bytes = nullptr;  // what it was loaded from: reloaded if the clip is replaced

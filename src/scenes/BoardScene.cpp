@@ -38,12 +38,14 @@ Object* text(const std::string& name, Object* parent, Vec3 pos, const std::strin
     return eng::SceneKit::text(name, parent, pos, s, size, color, order, outline, kCream);
 }
 
+// Two buttons side by side at x = -0.4 and 0.4 of their row stay inside the panel with a gap between.
 Object* button(const std::string& name, Object* parent, float x, const std::string& caption) {
-    Object* b = eng::SceneKit::picture(name, parent, {x, 0, 0}, "ui/button", {0.5f, 0.2f}, 410);
+    Object* b = eng::SceneKit::picture(name, parent, {x, 0, 0}, "ui/button", {0.7f, 0.234f}, 410);
     b->touch.emplace();
-    b->touch->size = {0.5f, 0.2f};
+    b->touch->size = {0.7f, 0.234f};
     b->add<Result_button>();
-    text(name + "_label", b, {0, 0.005f, 0}, caption, 0.08f, Color::rgba(255, 255, 255), 411, 0);
+    eng::SceneKit::text(name + "_label", b, {0, 0.006f, 0}, caption, 0.088f, Color::rgba(255, 255, 255), 411, 0.009f,
+                        Color::rgba(196, 96, 40));
     return b;
 }
 
@@ -95,7 +97,7 @@ void BoardScene::build() {
     text("vol", panel, {0, 160, 0}, "", 100, kInk, 402, 6);
     text("exp", panel, {0, 10, 0}, "", 62, Color::rgba(240, 110, 140), 402, 4);
     Object* row = Engine::make("C_button", panel, {0, -230, 0});
-    row->scale = {750, 750};
+    row->scale = {540, 540};
     button("game", row, -0.4f, "もういちど");
     button("menu", row, 0.4f, "メニューへ");
 

@@ -42,6 +42,11 @@ using eng::Vec3;
 
 const Color kInk = Color::rgba(110, 72, 60);
 const Color kPink = Color::rgba(240, 110, 140);
+// Outlines of white button captions: a deeper tone of each button's colour.
+const Color kPinkEdge = Color::rgba(214, 92, 122);
+const Color kRedEdge = Color::rgba(190, 50, 64);
+const Color kBlueEdge = Color::rgba(60, 112, 180);
+const Color kGreyEdge = Color::rgba(112, 124, 148);
 
 using eng::SceneKit;
 
@@ -66,15 +71,21 @@ void cardResource(Object& o) {
         st->kind[i] = k;
         done(k);
     }
-    Object* pic = Engine::make("neko", &o, {0, 30, 0});
+    Object* pic = Engine::make("neko", &o, {0, 36, 0});
     pic->sprite.emplace();
     pic->sprite->order = 101;
     pic->add<Stage_neko>();
     done(pic);
-    st->cat = SceneKit::text("cat", &o, {0, -82, 0}, "", 30, kInk, 102, 3);
-    st->point = SceneKit::text("point", &o, {-78, 124, 0}, "", 30, kPink, 102, 3);
-    st->rem = SceneKit::text("rem", &o, {80, 124, 0}, "", 34, Color::rgba(90, 150, 210), 102, 3);
-    st->vol = SceneKit::text("vol", &o, {0, -122, 0}, "", 32, kInk, 102, 3);
+    // Card pixels are 1.2 units; each label sits at the middle of its place on the card's art.
+    st->cat = SceneKit::text("cat", &o, {0, -70, 0}, "", 32, kInk, 102, 3);
+    st->point = SceneKit::text("point", &o, {72, 115, 0}, "", 30, kPink, 102, 0);
+    st->rem = SceneKit::text("rem", &o, {-72, 112, 0}, "", 40, Color::rgba(70, 130, 200), 102, 0);
+    st->vol = SceneKit::text("vol", &o, {-44, -119, 0}, "", 30, kInk, 102, 0);
+    // The plays badge is drawn with its number, so a card with no plays left shows no empty badge.
+    st->rem->sprite.emplace();
+    st->rem->sprite->picture = "scr/badge";
+    st->rem->sprite->size = {84, 84};
+    st->rem->sprite->order = 101;
     for (Object* l : {st->cat, st->point, st->rem, st->vol}) done(l);
 }
 
@@ -93,16 +104,19 @@ void modeButton(const std::string& name, const std::string& caption) {
     b->touch->size = {540, 140};
     b->add<Mode>();
     done(b);
-    done(SceneKit::text(name + "_cap", b, {0, 0, 0}, caption, 56, Color::rgba(255, 255, 255), 61, 5));
+    // White captions get an outline in a deeper tone of their button, as the dialog buttons do.
+    Color edge = name == "mode1" ? kBlueEdge : kRedEdge;
+    done(SceneKit::text(name + "_cap", b, {0, 0, 0}, caption, 56, Color::rgba(255, 255, 255), 61, 5, edge));
 }
 
-void panelButton(Object* panel, const std::string& name, Vec3 pos, const std::string& pic, const std::string& caption) {
+void panelButton(Object* panel, const std::string& name, Vec3 pos, const std::string& pic, const std::string& caption,
+                 Color edge) {
     Object* b = SceneKit::picture(name, panel, pos, pic, {360, 130}, 320);
     b->touch.emplace();
     b->touch->size = {360, 130};
     b->add<Preparation_button>();
     done(b);
-    done(SceneKit::text(name + "_cap", b, {0, 2, 0}, caption, 54, Color::rgba(255, 255, 255), 321, 5));
+    done(SceneKit::text(name + "_cap", b, {0, 2, 0}, caption, 54, Color::rgba(255, 255, 255), 321, 5, edge));
 }
 // The opponent panel, in the cards' own frame so that the team tray lines up with the team row, and
 // behind the cards (z 5) so that a card in front still takes its touch.
@@ -223,10 +237,11 @@ void ScreenScenes::buildTitle() {
     t0->add<Title>();
     done(t0);
     done(SceneKit::text("title0_cap", t0, {0, -2.0f, 0}, "もふもふ工房", 0.42f, kInk, 21, 0.04f));
-    Object* t1 = SceneKit::picture("title1", nullptr, {0, -1000, 0}, "scr/title1", {7, 3.5f}, 20);
+    // The cloud logo rises over the growing first logo, so it is drawn in front of it.
+    Object* t1 = SceneKit::picture("title1", nullptr, {0, -1000, 0}, "scr/title1", {7, 7 * 288 / 512.0f}, 24);
     t1->add<Title>();
     done(t1);
-    done(SceneKit::text("title1_cap", t1, {0, 0.05f, 0}, "もふもふ", 1.35f, kPink, 21, 0.1f));
+    done(SceneKit::text("title1_cap", t1, {0, 0.05f, 0}, "もふもふ", 1.35f, kPink, 25, 0.1f));
 
     Object* mask = SceneKit::picture("mask_start", nullptr, {0, 0, -30}, "scr/white", {1200, h + 200}, 800);
     mask->sprite->color = Color{0.14f, 0.14f, 0.14f, 1};
@@ -280,8 +295,8 @@ void ScreenScenes::buildMenu() {
     done(SceneKit::text("hex", panel, {220, 230, 0}, "", 48, kInk, 310, 4));
     done(SceneKit::text("bullet", panel, {0, 130, 0}, "", 48, kInk, 310, 4));
     done(SceneKit::text("qua", panel, {0, 40, 0}, "", 48, kInk, 310, 4));
-    panelButton(panel, "prev", {-210, -170, 0}, "scr/btn_prev", "もどる");
-    panelButton(panel, "start", {210, -170, 0}, "scr/btn_start", "すたーと");
+    panelButton(panel, "prev", {-210, -170, 0}, "scr/btn_prev", "もどる", kGreyEdge);
+    panelButton(panel, "start", {210, -170, 0}, "scr/btn_start", "すたーと", kPinkEdge);
 
     opponentPanel();
     done(mgr);
@@ -294,7 +309,7 @@ void ScreenScenes::addToBoard() {
     exit->touch->size = {150, 150};
     exit->add<Exit_button>();
     done(exit);
-    done(SceneKit::text("exit_cap", exit, {0, 0, 0}, "もどる", 38, kInk, 61, 3));
+    done(SceneKit::text("exit_cap", exit, {0, 0, 0}, "もどる", 38, Color::rgba(255, 255, 255), 61, 4, kBlueEdge));
     Object* house = SceneKit::picture("house", nullptr, {1500, 900, -8}, "scr/house", {260, 260}, 60);
     house->touch.emplace();
     house->touch->size = {260, 260};

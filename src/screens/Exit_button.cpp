@@ -5,9 +5,19 @@
 #include "screens/Gate.h"
 #include "screens/Menu_mgr.h"
 #include "state/Main.h"
+#include "versus/Result_panel.h"
 
 void Exit_button::step() {
     if (Main::tutnum < 100) object().pos = {1200, -845, object().pos.z};
+    // The result has its own way back to the menu: the board's button hides while the panel is out.
+    setShown(Result_panel::sta == 0);
+}
+
+void Exit_button::setShown(bool on) {
+    eng::Object& o = object();
+    if (o.sprite) o.sprite->visible = on;
+    for (eng::Object* c : o.children())
+        if (c->label) c->label->visible = on;
 }
 
 void Exit_button::press(eng::Vec2) {

@@ -6,4 +6,7 @@ class Exit_button : public eng::Component {
 public:
     void step() override;
     void press(eng::Vec2) override;
+
+private:
+    void setShown(bool on);
 };

@@ -88,18 +88,27 @@ const Kind kKinds[21] = {
     {rgb(130, 170, 220), rgb(200, 225, 255), 4},  // ネッシー
 };
 
-// A pastel card: each tier its own colour, the rarer ones with sparkles.
+// A pastel card: each tier its own colour, the rarer ones with sparkles. The layout follows what the
+// game's own hints say: plays left in a badge at the top left, points at the top right, the name on
+// a band under the picture and the owned count in a chip at the bottom left.
 Image card(int tier) {
     static const Color base[4] = {rgb(255, 244, 226), rgb(226, 242, 255), rgb(240, 228, 255), rgb(255, 230, 240)};
     static const Color band[4] = {rgb(170, 220, 170), rgb(140, 190, 240), rgb(185, 150, 235), rgb(250, 190, 90)};
     int w = 200, h = 260;
     Image img = plushPanel(w, h, base[tier], 26);
     Paint p(img);
-    p.roundRect(18, h - 74, w - 18, h - 22, 16, Paint::withAlpha(band[tier], 0.85f), 1.5f);
-    p.ring(w * 0.5f, 104, 66, 5, Paint::withAlpha(band[tier], 0.7f), 1.5f);
-    // Rarity stars in a row at the top centre, clear of the points (left) and plays (right) labels.
+    // The points tag (top right); the plays badge (top left) comes with its number.
+    p.roundRect(134, 21, 188, 49, 14, rgb(255, 255, 255, 230), 1.5f);
+    // The picture's ring, the name band and the owned-count chip.
+    p.ring(w * 0.5f, 100, 60, 5, Paint::withAlpha(band[tier], 0.7f), 1.5f);
+    p.roundRect(16, 170, w - 16, 206, 14, Paint::withAlpha(band[tier], 0.85f), 1.5f);
+    p.roundRect(18, 214, 92, 242, 12, Paint::withAlpha(Paint::tone(band[tier], 1.25f), 0.9f), 1.5f);
+    Color paw = Paint::tone(band[tier], 0.8f);
+    p.ellipse(32, 231, 6, 5, paw, 1.2f);
+    for (int i = 0; i < 3; ++i) p.circle(26 + i * 6.0f, 223 - (i == 1 ? 2.0f : 0.0f), 2.6f, paw, 1.2f);
+    // Rarity stars in a row at the top centre, between the badge and the points.
     for (int i = 0; i < tier; ++i) {
-        float x = w * 0.5f + (i - (tier - 1) * 0.5f) * 22, y = 30;
+        float x = w * 0.5f + (i - (tier - 1) * 0.5f) * 22, y = 32;
         if (tier == 3)
             p.star(x, y, 12, 5, 5, 0, rgb(255, 210, 90));
         else
@@ -231,11 +240,12 @@ void ScreenArt::registerAll() {
     });
     Assets::addPictureLazy("scr/title0", [] { return creature(1, 256); });
     Assets::addPictureLazy("scr/title1", [] {
-        Image img(512, 256);
+        // Tall enough for the lowest lobe and its rim: nothing of the cloud is cut flat.
+        Image img(512, 288);
         Paint p(img);
         Color cloud = rgb(255, 255, 255);
         Color rim = rgb(250, 170, 190);
-        const float bumps[][3] = {{110, 150, 80}, {200, 110, 95}, {310, 105, 100}, {400, 145, 80}, {256, 170, 90}};
+        const float bumps[][3] = {{110, 150, 80}, {200, 110, 95}, {310, 105, 100}, {400, 145, 80}, {256, 175, 90}};
         for (auto& b : bumps) p.circle(b[0], b[1] + 6, b[2] + 6, rim, 3);
         for (auto& b : bumps) p.circle(b[0], b[1], b[2], cloud, 2);
         return img;
@@ -246,8 +256,17 @@ void ScreenArt::registerAll() {
     for (int t = 0; t < 4; ++t) Assets::addPictureLazy("scr/card" + std::to_string(t), [t] { return card(t); });
     for (int id = 1; id <= 20; ++id)
         Assets::addPictureLazy("scr/neko/" + std::to_string(id), [id] { return creature(id, 192); });
-    Assets::addPictureLazy("scr/mode1", [] { return pill(380, 130, rgb(255, 182, 196)); });
-    Assets::addPictureLazy("scr/mode2", [] { return pill(380, 130, rgb(160, 200, 245)); });
+    // The way to collect mode is blue, the way to versus mode red, as the tutorial's hint calls it.
+    Assets::addPictureLazy("scr/mode1", [] { return pill(380, 130, rgb(120, 180, 240)); });
+    Assets::addPictureLazy("scr/mode2", [] { return pill(380, 130, rgb(240, 100, 110)); });
+    Assets::addPictureLazy("scr/badge", [] {
+        Image img(64, 64);
+        Paint p(img);
+        p.circle(32, 34, 29, Paint::withAlpha(rgb(120, 80, 90), 0.2f), 4);
+        p.circle(32, 32, 27, rgb(255, 255, 255), 1.5f);
+        p.ring(32, 32, 26, 3.5f, rgb(120, 176, 232), 1.5f);
+        return img;
+    });
     Assets::addPictureLazy("scr/set", [] { return roundButton(128, rgb(255, 226, 160)); });
     Assets::addPictureLazy("scr/panel", [] { return plushPanel(320, 280, rgb(255, 250, 244), 40); });
     Assets::addPictureLazy("scr/header", [] { return plushPanel(420, 120, rgb(255, 232, 238), 36); });

@@ -7,12 +7,13 @@ namespace {
 using eng::Synth;
 constexpr int kRate = 22050;
 
-// Doors: a soft whoosh with a low knock as they meet.
+// Doors: a soft whoosh with a low knock as they meet. Each door starts its sound on two frames
+// running and the three overlap, over the music: kept low so that sum stays under full scale.
 std::vector<std::uint8_t> gate(double f) {
     Synth s(kRate, 0.5);
     s.noise(0, 0.35, 0.5f, 1800, 7);
     s.sweep(0.05, 0.25, f * 1.5, f, 0.5f);
-    s.normalize(0.7f);
+    s.normalize(0.4f);
     return s.wav();
 }
 }  // namespace

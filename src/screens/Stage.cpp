@@ -1,5 +1,6 @@
 #include "screens/Stage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -26,6 +27,9 @@ void shiftOrders(eng::Object* o, int d) {
     for (eng::Object* c : o->children()) shiftOrders(c, d);
 }
 constexpr int kLift = 100;
+// The name band's text: its usual size and the widest a name may be (local units of the card).
+constexpr float kNameSize = 32;
+constexpr float kNameWidth = 176;
 
 void setText(eng::Object* o, const std::string& t) {
     if (o && o->label) o->label->text = t;
@@ -72,6 +76,8 @@ void Stage::start() {
     for (int k = 1; k <= 5; ++k)
         if (num >= 1 && num <= 20 && Main::user_card[k] == num && Main::neko_have[num] < 1) Main::user_card[k] = 0;
     setText(cat, cardName(num));
+    // A long name shrinks to stay inside its band rather than spill past the card's edges.
+    if (cat && cat->label) cat->label->size = std::min(kNameSize, kNameWidth / std::max(1.0f, dialog::widthEm(cardName(num))));
     setText(point, num >= 1 && num <= 20 ? std::to_string(Main::point[num]) : "");
 }
 
@@ -134,6 +140,7 @@ void Stage::step() {
     object().pos = tmp;
     setText(vol, std::to_string(Main::neko_have[num]));
     setText(rem, Main::neko_rem[num] == 0 ? std::string() : std::to_string(Main::neko_rem[num]));
+    if (rem && rem->sprite && rem->label) rem->sprite->visible = !rem->label->text.empty();
     if (Menu_mgr::mode == 2 && vol && vol->label)
         vol->label->color = Main::neko_have[num] >= 1 ? eng::Color::rgba(0, 0, 0, 255) : eng::Color::rgba(255, 0, 0, 255);
 }

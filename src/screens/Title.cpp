@@ -50,6 +50,8 @@ void Title::step() {
 void Title::paint() {
     float a = std::clamp(wait, 0.0f, 1.0f);
     if (object().sprite) object().sprite->color = eng::Color{1, 1, 1, a};
+    // The first logo's caption is gone before the rising cloud logo reaches it.
+    if (role == 0 && sta == 2) a = std::clamp((wait - 0.8f) * 5.0f, 0.0f, 1.0f);
     for (eng::Object* c : object().children()) {
         if (c->label) c->label->color.a = a, c->label->outlineColor.a = a;
         if (c->sprite) c->sprite->color.a = a;

@@ -1,6 +1,7 @@
 #include "screens/dialog.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "ads/BASE.h"
@@ -38,14 +39,66 @@ float charEm(const std::string& c) {
     return 1.0f;
 }
 
-// Signs that close a phrase: a line never starts with one, so they go with the character before.
-bool closing(const std::string& c) {
-    static const char* const kSigns[] = {"、", "。", "，", "．", "！", "？", "」", "』", "）", "…", "ー", "～",
-                                         "ぁ", "ぃ", "ぅ", "ぇ", "ぉ", "っ", "ゃ", "ゅ", "ょ", "ッ", "ャ", "ュ",
-                                         "ョ", "!", "?", ".", ",", ")", "'"};
-    for (const char* s : kSigns)
+unsigned codePoint(const std::string& c) {
+    auto u = [&](std::size_t i) { return static_cast<unsigned char>(c[i]); };
+    if (c.empty()) return 0;
+    if (u(0) < 0x80) return u(0);
+    if (c.size() == 2) return ((u(0) & 0x1F) << 6) | (u(1) & 0x3F);
+    if (c.size() == 3) return ((u(0) & 0x0F) << 12) | ((u(1) & 0x3F) << 6) | (u(2) & 0x3F);
+    if (c.size() == 4) return ((u(0) & 0x07) << 18) | ((u(1) & 0x3F) << 12) | ((u(2) & 0x3F) << 6) | (u(3) & 0x3F);
+    return 0;
+}
+
+bool oneOf(const std::string& c, std::initializer_list<const char*> signs) {
+    for (const char* s : signs)
         if (c == s) return true;
     return false;
+}
+
+// Signs that close a phrase, small kana and the long-vowel mark: a line never starts with one.
+bool closing(const std::string& c) {
+    return oneOf(c, {"、", "。", "，", "．", "！", "？", "」", "』", "）", "】", "》", "〉", "…", "‥", "ー", "～", "・",
+                     "：", "；", "ぁ", "ぃ", "ぅ", "ぇ", "ぉ", "っ", "ゃ", "ゅ", "ょ", "ゎ", "ァ", "ィ", "ゥ", "ェ",
+                     "ォ", "ッ", "ャ", "ュ", "ョ", "ヮ", "ヵ", "ヶ", "々", "!", "?", ".", ",", ")", "]", "}", ":",
+                     ";", "'"});
+}
+
+// Opening brackets: a line never ends with one.
+bool opening(const std::string& c) { return oneOf(c, {"「", "『", "（", "【", "《", "〈", "(", "[", "{"}); }
+
+// Punctuation after which a new phrase begins.
+bool endsPhrase(const std::string& c) { return oneOf(c, {"、", "。", "！", "？", "」", "』", "）", "】", "!", "?"}); }
+
+enum class Script { Kanji, Hiragana, Katakana, Latin, Other };
+
+Script script(const std::string& c) {
+    unsigned cp = codePoint(c);
+    if ((cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) || cp == 0x3005) return Script::Kanji;
+    if (cp >= 0x3041 && cp <= 0x309F) return Script::Hiragana;
+    if ((cp >= 0x30A1 && cp <= 0x30FF) || (cp >= 0xFF66 && cp <= 0xFF9F)) return Script::Katakana;
+    if ((cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') ||
+        (cp >= 0xFF10 && cp <= 0xFF5A))
+        return Script::Latin;
+    return Script::Other;
+}
+
+// How good a line break before cs[i] is: -1 not allowed, 0 splits a word, 1 between kana, 2 where
+// kana meet the next word, 3 between phrases (after punctuation or a particle, before a bracket).
+int breakQuality(const std::vector<std::string>& cs, std::size_t i) {
+    const std::string& a = cs[i - 1];
+    const std::string& b = cs[i];
+    if (closing(b) || opening(a)) return -1;
+    if (endsPhrase(a) || opening(b) || a == "を") return 3;
+    Script sa = script(a), sb = script(b);
+    // A particle followed by the next word; other kana before a kanji may be a verb's inner ending
+    // ("繰り広げる"), which makes a weaker break.
+    if (sa == Script::Hiragana && (sb == Script::Kanji || sb == Script::Katakana || sb == Script::Latin))
+        return oneOf(a, {"は", "が", "に", "で", "と", "の", "へ", "も", "や", "か", "ね", "よ", "ら", "て"}) ? 3 : 2;
+    // The same script runs on inside a word: kanji compounds, katakana words, Latin words and numbers;
+    // a kanji's kana ending stays with it too.
+    if (sa == sb && sa != Script::Hiragana && sa != Script::Other) return 0;
+    if (sa == Script::Kanji && sb == Script::Hiragana) return 0;
+    return 1;
 }
 
 std::string joined(const std::vector<std::string>& cs, std::size_t from, std::size_t to) {
@@ -63,6 +116,8 @@ float dialog::widthEm(const std::string& line) {
 }
 
 std::string dialog::wrap(const std::string& text, float em) {
+    // A phrase break is taken when the line still keeps this share of the width.
+    constexpr float kRoomy = 0.65f;
     std::string out;
     std::size_t start = 0;
     while (true) {
@@ -74,22 +129,38 @@ std::string dialog::wrap(const std::string& text, float em) {
         auto breaks = [&](float limit, float& last) {
             std::vector<std::size_t> cuts;
             std::size_t lineStart = 0;
-            float w = 0;
-            for (std::size_t i = 0; i < cs.size(); ++i) {
-                float cw = charEm(cs[i]);
-                if (w + cw > limit + 1e-4f && i > lineStart) {
-                    std::size_t cut = i;
-                    // Pull characters down with a closing sign rather than start the line with it.
-                    while (cut > lineStart + 1 && closing(cs[cut])) --cut;
-                    cuts.push_back(cut);
-                    lineStart = cut;
-                    w = 0;
-                    for (std::size_t k = cut; k < i; ++k) w += charEm(cs[k]);
+            while (true) {
+                // The most that fits, then the best break at or before it: between phrases when that
+                // still leaves the line most of its room, else between words, else anywhere allowed.
+                std::size_t full = lineStart;
+                float w = 0;
+                std::vector<float> upTo{0};
+                while (full < cs.size() && (full == lineStart || w + charEm(cs[full]) <= limit + 1e-4f)) {
+                    w += charEm(cs[full++]);
+                    upTo.push_back(w);
                 }
-                w += cw;
+                if (full >= cs.size()) {
+                    last = w;
+                    return cuts;
+                }
+                // best[q]: the latest break of quality q that leaves the line its room (q 0: any allowed).
+                std::size_t best[4] = {0, 0, 0, 0};
+                for (std::size_t c = full; c > lineStart; --c) {
+                    int q = breakQuality(cs, c);
+                    if (q < 0) continue;
+                    if (!best[0]) best[0] = c;
+                    if (upTo[c - lineStart] < limit * kRoomy) continue;
+                    if (q >= 1 && !best[q]) best[q] = c;
+                }
+                std::size_t cut = full;
+                for (int k = 3; k >= 0; --k)
+                    if (best[k]) {
+                        cut = best[k];
+                        break;
+                    }
+                cuts.push_back(cut);
+                lineStart = cut;
             }
-            last = w;
-            return cuts;
         };
         float last = 0;
         std::vector<std::size_t> cuts = breaks(em, last);

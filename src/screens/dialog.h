@@ -45,7 +45,9 @@ public:
     // Shows `text` in the slot, broken into lines and sized to fit its box.
     static void show(const Slot& s, const std::string& text);
     // The text broken into lines no wider than `em` full-width characters (a half-width one counts
-    // half). Existing line breaks stay; a closing sign never starts a line.
+    // half). Existing line breaks stay; a closing sign, small kana or long-vowel mark never starts a
+    // line and an opening bracket never ends one; lines break between phrases where they have room,
+    // else between words, and leave no stub of a few characters at the end.
     static std::string wrap(const std::string& text, float em);
     // The size at which the wrapped text fits the box, the wrapped text and its widest line.
     struct Fit {

@@ -329,6 +329,23 @@ TEST_F(RendererTest, BadPicturesAndTransformsDrawNothing) {
     EXPECT_TRUE(ink().empty()) << ink().count << " pixels changed";
 }
 
+// An object whose look comes from its start (as the board's tiles and sparkles do) is not drawn,
+// and no missing picture is reported, until that start has run.
+TEST_F(RendererTest, ObjectIsDrawnOnlyOnceItsStartHasGivenItsPicture) {
+    struct LooksAtStart : Component {
+        void start() override { object().sprite->picture = "white"; }
+    };
+    Object* o = sprite("late", {0, 0, 0}, {300, 300}, kRed, 0, "");
+    o->add<LooksAtStart>();
+    testing::internal::CaptureStderr();
+    draw();
+    EXPECT_TRUE(ink().empty()) << ink().count << " pixels drawn before the start";
+    Engine::frame();
+    draw();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(near(atWorld({0, 0}), kRedPx, 8)) << atWorld({0, 0});
+}
+
 // ---- labels ----
 
 struct AlignCase {
@@ -666,7 +683,8 @@ protected:
             setenv("SDL_VIDEODRIVER", "dummy", 0);
             setenv("SDL_AUDIODRIVER", "dummy", 0);
         }
-        be_ = std::make_unique<SdlBackend>(540, 960);
+        // Small enough for any display, so the window opens at exactly this size.
+        be_ = std::make_unique<SdlBackend>(360, 640);
         ASSERT_TRUE(be_->ok()) << be_->error();
     }
     void TearDown() override {
@@ -747,7 +765,7 @@ TEST_F(SdlBackendTest, MouseAndFingerBecomeOnePointer) {
         K kind;
         float x, y;
     } want[] = {{K::Press, 100, 200}, {K::Drag, 110, 210}, {K::Release, 120, 220},
-                {K::Press, 270, 240}, {K::Drag, 324, 240}, {K::Release, 324, 480}};
+                {K::Press, 180, 160}, {K::Drag, 216, 160}, {K::Release, 216, 320}};
     ASSERT_EQ(out.size(), std::size(want));
     for (std::size_t i = 0; i < out.size(); ++i) {
         SCOPED_TRACE(i);
@@ -800,12 +818,78 @@ TEST_F(SdlBackendTest, ScreenshotHoldsTheFrame) {
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(raw);
     Pixels p(s);
-    EXPECT_EQ(s->w, 540);
-    EXPECT_EQ(s->h, 960);
-    EXPECT_TRUE(near(p.at(370, 330), kRedPx, 3)) << p.at(370, 330);
-    EXPECT_FALSE(near(p.at(170, 630), kRedPx, 60));
+    EXPECT_EQ(s->w, 360);
+    EXPECT_EQ(s->h, 640);
+    EXPECT_TRUE(near(p.at(246, 220), kRedPx, 3)) << p.at(246, 220);
+    EXPECT_FALSE(near(p.at(113, 420), kRedPx, 60));
     SDL_FreeSurface(s);
     EXPECT_FALSE(be_->screenshot("/nonexistent-dir/x.png"));
+}
+
+TEST(CameraFit, PictureKeepsItsShapeCentredInAnyOutput) {
+    struct Case {
+        int outW, outH, picW, picH;
+        Camera::View want;
+    } cases[] = {
+        {540, 960, 540, 960, {0, 0, 540, 960}},     // the same shape: all of it
+        {1280, 720, 540, 960, {437, 0, 405, 720}},  // landscape: bars left and right
+        {540, 1200, 540, 960, {0, 120, 540, 960}},  // taller: bars above and below
+        {1080, 1920, 9, 16, {0, 0, 1080, 1920}},
+        {800, 600, 0, 0, {0, 0, 800, 600}},          // no shape given: the whole output
+        {0, 600, 9, 16, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.outW) + "x" + std::to_string(c.outH));
+        Camera::View v = Camera::fit(c.outW, c.outH, c.picW, c.picH);
+        EXPECT_EQ(v.x, c.want.x);
+        EXPECT_EQ(v.y, c.want.y);
+        EXPECT_EQ(v.w, c.want.w);
+        EXPECT_EQ(v.h, c.want.h);
+    }
+    // A window asked for in landscape still keeps a portrait picture.
+    EXPECT_EQ(Camera::portrait(1280, 720).w * 16, Camera::portrait(1280, 720).h * 9);
+    EXPECT_EQ(Camera::portrait(540, 960).h, 960);
+}
+
+// A landscape window shows the whole portrait picture between two bars, and a touch lands on the
+// picture where it was drawn.
+TEST_F(SdlBackendTest, LandscapeWindowPillarboxesThePictureAndMapsTouches) {
+    be_.reset();
+    be_ = std::make_unique<SdlBackend>(640, 360);
+    ASSERT_TRUE(be_->ok()) << be_->error();
+    Camera::View v = be_->view();
+    EXPECT_EQ(v.h, 360);
+    EXPECT_EQ(v.w, 202);
+    EXPECT_EQ(v.x, 219);
+    Assets::addPicture("white", solid(2, 2, 255, 255, 255));
+    Object* o = Engine::make("s", nullptr, {0, 0, 0});
+    o->sprite.emplace();
+    o->sprite->picture = "white";
+    o->sprite->size = {200, 200};
+    o->sprite->color = kRed;
+    be_->present();
+    EXPECT_EQ(Camera::screenWidth(), 202);
+    EXPECT_NEAR(Camera::worldHeight(), 1080.0f * 360 / 202, 0.01);
+    auto out = feed({mouse(SDL_MOUSEBUTTONDOWN, 320, 180), mouse(SDL_MOUSEBUTTONUP, 10, 180)});
+    ASSERT_EQ(out.size(), 2u);
+    Vec2 centre = Camera::screenToWorld({out[0].x, out[0].y});
+    EXPECT_NEAR(centre.x, 0, 6);
+    EXPECT_NEAR(centre.y, 0, 6);
+    EXPECT_LT(Camera::screenToWorld({out[1].x, out[1].y}).x, -540);  // in the bar: off the canvas
+    std::string path = std::string(std::getenv("MOFU_TEST_TMP") ? std::getenv("MOFU_TEST_TMP") : "/tmp") +
+                       "/renderer-pillarbox.png";
+    ASSERT_TRUE(be_->screenshot(path));
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    ASSERT_NE(raw, nullptr) << IMG_GetError();
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    Pixels p(s);
+    EXPECT_EQ(s->w, 640);
+    EXPECT_TRUE(near(p.at(320, 180), kRedPx, 3)) << p.at(320, 180);
+    Rgb bar = p.at(20, 180), picture = p.at(230, 20);
+    EXPECT_TRUE(near(bar, p.at(620, 180), 2)) << "both bars alike";
+    EXPECT_FALSE(near(bar, picture, 40)) << "the bars stand apart from the picture's own background";
+    SDL_FreeSurface(s);
 }
 
 TEST_F(SdlBackendTest, SoundPlaysKnownClipsAndShrugsOffOthers) {

@@ -580,6 +580,14 @@ TEST(DialogWrap, BreaksLongLinesKeepsClosingSignsAndLeavesNoStub) {
         {"あいうえおかきくけこさし", 10, "あいうえおかき\nくけこさし"},
         // Half-width characters take half the room.
         {"abcdefghij", 5, "abcdefghij"},
+        // An opening bracket never ends a line: it goes down with what it opens.
+        {"あいうえ「かき」くけこ", 5, "あいうえ\n「かき」\nくけこ"},
+        // Phrases are kept whole where the line has room: no "移|動", no "使|い".
+        {"下の赤いモード変更から「ばーさすも～ど」に移動してください。", 16, "下の赤いモード変更から\n「ばーさすも～ど」に\n移動してください。"},
+        {"ボタンを使いましょう", 6, "ボタンを\n使いましょう"},
+        {"みんなでたくさん移動しよう", 8, "みんなでたくさん\n移動しよう"},
+        // With no room to spare a long word is still split rather than overflow.
+        {"タツノオトシゴ", 4, "タツノオ\nトシゴ"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
