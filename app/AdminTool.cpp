@@ -104,7 +104,10 @@ struct Admin {
         }
     }
 
-    CloudUserPtr addPlayer(const std::string& name, const std::vector<int>& team, long long col) {
+    // Returns the new account's object id.
+    std::string addPlayer(const std::string& name, const std::vector<int>& team, long long col) {
+        if (embedded)
+            return embedded->adminAddPlayer(name, {team[0], team[1], team[2], team[3], team[4]}, static_cast<int>(col));
         auto user = CloudUser::make();
         user->setUserName(newDeviceId(rng));
         user->setPassword(Cloud::settings().password);
@@ -119,7 +122,7 @@ struct Admin {
         client->signUp(user, [&](const std::optional<CloudError>& r) { e = r; });
         settle();
         check(e, "add-player " + name);
-        return user;
+        return user->objectId();
     }
 
     std::vector<CloudRecordPtr> findAll(CloudQuery q) {
@@ -151,13 +154,8 @@ struct Admin {
         r->set("11col", col);
         r->set("12ver", ver);
         if (embedded) {
-            // An operator's record: readable by everyone, written by no device.
-            json fields = {{"02week", week}, {"03name", name}, {"11col", col}, {"12ver", ver}};
-            std::string id;
-            std::uniform_int_distribution<int> pick(0, 61);
-            const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-            for (int i = 0; i < 10; ++i) id += abc[pick(rng)];
-            embedded->adminPut("rank00", id, fields);
+            // The newest player of that name owns it.
+            embedded->adminAddRank(name, week, static_cast<int>(col), static_cast<int>(ver));
             return;
         }
         // On a server the record is the player's own: the owner is named, and the master key reads
@@ -215,17 +213,10 @@ struct Admin {
         }
         for (long long i = 0; i < n; ++i) {
             json p = player(i);
-            addPlayer(p["name"], p["team"].get<std::vector<int>>(), p["col"].get<int>());
-            auto rec = CloudRecord::make("rank00");
-            rec->set("01id", client->currentUser()->userName());
-            rec->set("02week", week);
-            rec->set("03name", p["name"].get<std::string>());
-            rec->set("11col", p["points1"].get<int>());
-            rec->set("12ver", p["points2"].get<int>());
-            std::optional<CloudError> e{CloudError(0, "no answer")};
-            client->save(rec, [&](const std::optional<CloudError>& x) { e = x; });
-            settle();
-            check(e, "seed");
+            auto team = p["team"].get<std::vector<int>>();
+            std::string id = embedded->adminAddPlayer(p["name"], {team[0], team[1], team[2], team[3], team[4]},
+                                                      p["col"].get<int>(), p["ver"].get<int>());
+            embedded->adminAddRank(p["name"], week, p["points1"].get<int>(), p["points2"].get<int>(), id);
         }
     }
 };
@@ -284,8 +275,8 @@ int AdminTool::run(const std::vector<std::string>& args, std::ostream& out, std:
         err << "mofu-admin: " << e.what() << "\n";
         return 2;
     }
-    if (*rv) {
-        err << "mofu-admin: --rivals: rival players are not part of this build yet\n";
+    if (*rv && !server.empty()) {
+        err << "mofu-admin: --rivals: a server has no rivals of its own (seed players instead)\n";
         return 2;
     }
     if (dataDir.empty() && server.empty()) {
@@ -321,6 +312,8 @@ int AdminTool::run(const std::vector<std::string>& args, std::ostream& out, std:
             std::filesystem::create_directories(dataDir);
             EmbeddedCloud::Options o;
             o.path = (std::filesystem::path(dataDir) / Cloud::settings().fileName).string();
+            // A cloud.db made here gets the rivals the game's own would, unless told otherwise.
+            o.rivals = rivals >= 0 ? rivals : EmbeddedCloud::kDefaultRivals;
             auto c = std::make_unique<EmbeddedCloud>(o);
             if (!c->recoveryNote().empty()) err << "mofu-admin: " << c->recoveryNote() << "\n";
             a.embedded = c.get();

@@ -66,7 +66,7 @@ expect 2 "seed of none" "$admin" --data-dir "$d" seed 0
 expect 2 "an unknown command" "$admin" --data-dir "$d" frobnicate
 
 # --- the embedded service ---------------------------------------------------------------------
-ranking_flow embedded --data-dir "$d"
+ranking_flow embedded --data-dir "$d" --rivals 0
 expect 0 "embedded version" "$admin" --data-dir "$d" version 13
 stored=$(python3 -c '
 import json, sqlite3, sys
@@ -74,13 +74,17 @@ db = sqlite3.connect(sys.argv[1])
 for (data,) in db.execute("SELECT data FROM records WHERE cls = ? AND id = ?", ("vrec", "mofuVersionRec01")):
     print(json.loads(data).get("and"))' "$d/cloud.db")
 [ "$stored" = "13" ] || bad "embedded version: the version record holds $stored"
-expect 0 "embedded seed" "$admin" --data-dir "$work/seed1" seed 4 --seed 7
+# A new cloud.db gets the rivals asked for, with ranking records of the weeks asked about.
+expect 0 "three rivals" "$admin" --data-dir "$work/rivals" --rivals 3 ranking --week 2024/05/06 --mode 1
+[ "$(wc -l < "$work/out")" -eq 3 ] || bad "three rivals: $(wc -l < "$work/out") ranking rows"
+expect 2 "rivals on a server" "$admin" --server http://127.0.0.1:9/parse --rivals 3 ranking --week 2024/05/06 --mode 1
+expect 0 "embedded seed" "$admin" --data-dir "$work/seed1" --rivals 0 seed 4 --seed 7
 week=$(python3 -c 'import datetime; t = datetime.date.today(); print((t - datetime.timedelta(days=t.weekday())).strftime("%Y/%m/%d"))')
-expect 0 "seeded ranking" "$admin" --data-dir "$work/seed1" ranking --week "$week" --mode 1
+expect 0 "seeded ranking" "$admin" --data-dir "$work/seed1" --rivals 0 ranking --week "$week" --mode 1
 cp "$work/out" "$work/seed1.txt"
 [ "$(wc -l < "$work/seed1.txt")" -eq 4 ] || bad "seed 4: $(wc -l < "$work/seed1.txt") ranking rows"
-expect 0 "embedded seed again" "$admin" --data-dir "$work/seed2" seed 4 --seed 7
-expect 0 "seeded ranking again" "$admin" --data-dir "$work/seed2" ranking --week "$week" --mode 1
+expect 0 "embedded seed again" "$admin" --data-dir "$work/seed2" --rivals 0 seed 4 --seed 7
+expect 0 "seeded ranking again" "$admin" --data-dir "$work/seed2" --rivals 0 ranking --week "$week" --mode 1
 cmp -s "$work/out" "$work/seed1.txt" || bad "the same seed seeds the same players"
 
 # --- a server ---------------------------------------------------------------------------------
