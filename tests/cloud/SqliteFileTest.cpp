@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "support/FaultVfs.h"
+#include "support/FreshProcess.h"
 #include "cloud/EmbeddedCloud.h"
 #include "engine/Clock.h"
 #include "engine/DateTime.h"
@@ -56,14 +57,11 @@ struct Subject {
     std::function<std::string()> note;
 };
 
-class SqliteFileTest : public ::testing::Test {
+class SqliteFileTest : public FreshProcess {
 protected:
     void SetUp() override {
-        eng::Device::reset();
-        eng::Device::logToStderr = false;
-        eng::Clock::reset();
+        FreshProcess::SetUp();
         eng::Clock::setFixed(eng::DateTime{2026, 12, 22, 10, 30, 0});
-        eng::FrameQueue::clear();
         const char* base = std::getenv("MOFU_TEST_TMP");
         dir = fs::path(base ? base : "/tmp") /
               (std::string("sqlitefile-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
@@ -74,9 +72,7 @@ protected:
     void TearDown() override {
         eng::Store::close();
         cloud.reset();
-        eng::FrameQueue::clear();
-        eng::Clock::reset();
-        eng::Device::reset();
+        FreshProcess::TearDown();
         fs::remove_all(dir);
     }
 
