@@ -56,6 +56,10 @@ public:
     static constexpr int kPages = 256;                 // log pages that call for a checkpoint
     static constexpr int kWalBytes = 512 * 1024;       // the log is cut back to this when it restarts
 
+    // A process that ends without closing the store (a tool, a fuzz run) must not leave the thread
+    // waiting on a condition that is being destroyed: that hangs the exit.
+    ~Checkpointer() { stop(); }
+
     void start(const std::string& path) {
         stop();
         path_ = path;
