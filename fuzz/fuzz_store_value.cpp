@@ -52,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     sqlite3_step(st);
     sqlite3_finalize(st);
+    // The game reads after a frame's end, where the store notices a write made behind its back (it
+    // remembers what it read and wrote so far).
+    eng::Store::commitFrame();
 
     const auto i = eng::Store::findInt("k");
     if (i && kind != 0) std::abort();
