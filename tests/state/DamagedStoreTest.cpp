@@ -21,7 +21,10 @@ using Rows = std::map<std::string, std::string>;  // key -> type and value, as S
 class DamagedStore : public StateFixture {
 protected:
     sqlite3* raw() {
-        if (!raw_) sqlite3_open((dir + "/save.db").c_str(), &raw_);
+        if (!raw_) {
+            sqlite3_open((dir + "/save.db").c_str(), &raw_);
+            sqlite3_busy_timeout(raw_, 5000);  // the store's checkpoint thread may hold a lock a moment
+        }
         return raw_;
     }
     void TearDown() override {
@@ -30,6 +33,7 @@ protected:
     }
 
     void rawExec(const std::string& sql) {
+        if (eng::Store::isOpen()) eng::Store::waitForCheckpoints();
         char* err = nullptr;
         const int rc = sqlite3_exec(raw(), sql.c_str(), nullptr, nullptr, &err);
         ASSERT_EQ(rc, SQLITE_OK) << (err ? err : "") << " in " << sql;
