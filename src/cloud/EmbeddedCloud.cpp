@@ -169,6 +169,19 @@ std::vector<unsigned char> pbkdf2(const std::string& password, const std::vector
 // a failed call it already handles, never as an exception it does not expect.
 CloudError asCloudError(const std::exception& e) { return CloudError(CloudError::Storage, std::string("service: ") + e.what()); }
 
+// Runs one call's work on the worker; whatever it throws comes back as the call's error, a library's
+// exception as a CloudError like any other.
+std::optional<CloudError> guarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const CloudError& e) {
+        return e;
+    } catch (const std::exception& e) {
+        return asCloudError(e);
+    }
+    return std::nullopt;
+}
+
 json parseObject(const std::string& text) {
     json j = json::parse(text, nullptr, false);
     return j.is_object() ? j : json::object();
@@ -612,8 +625,7 @@ void EmbeddedCloud::signUp(const CloudUserPtr& user, Done done) {
     m->worker->submit([m, late, user, done, data = std::move(data), acl, name = user->userName(),
                        password = user->password(), session = m->session]() mutable {
         std::string id, when;
-        std::optional<CloudError> err;
-        try {
+        const std::optional<CloudError> err = guarded([&] {
             Transaction tx(m->db);
             Stmt taken(m->db, "SELECT 1 FROM users WHERE name = ?");
             taken.bind(name);
@@ -630,11 +642,7 @@ void EmbeddedCloud::signUp(const CloudUserPtr& user, Done done) {
             u.bind(id).bind(name).bindBlob(salt).bindBlob(hash).bind(static_cast<long long>(m->iterations));
             u.run();
             tx.commit();
-        } catch (const CloudError& e) {
-            err = e;
-        } catch (const std::exception& e) {
-            err = asCloudError(e);
-        }
+        });
         if (err) {
             postLate(late, [done, e = *err] { if (done) done(e); });
             return;
@@ -657,8 +665,7 @@ void EmbeddedCloud::logIn(const std::string& userName, const std::string& passwo
     Impl* m = impl_.get();
     m->worker->submit([m, late, done, userName, password, session = m->session] {
         CloudUserPtr found;
-        std::optional<CloudError> err;
-        try {
+        const std::optional<CloudError> err = guarded([&] {
             Stmt s(m->db, "SELECT id,salt,hash,iterations FROM users WHERE name = ?");
             s.bind(userName);
             if (s.step()) {
@@ -677,11 +684,7 @@ void EmbeddedCloud::logIn(const std::string& userName, const std::string& passwo
                 }
             }
             if (!found) throw CloudError(CloudError::LoginFailed, "wrong user name or password");
-        } catch (const CloudError& e) {
-            err = e;
-        } catch (const std::exception& e) {
-            err = asCloudError(e);
-        }
+        });
         if (err) {
             postLate(late, [done, e = *err] { if (done) done(e); });
             return;
@@ -721,8 +724,7 @@ void EmbeddedCloud::save(const CloudRecordPtr& record, Done done) {
     m->worker->submit([m, late, record, done, uid, id = record->objectId(), cls = record->className(),
                        changes = Impl::fieldsJson(*record), acl = record->acl()]() mutable {
         std::string created, updated;
-        std::optional<CloudError> err;
-        try {
+        const std::optional<CloudError> err = guarded([&] {
             Transaction tx(m->db);
             updated = m->stamp();
             if (id.empty()) {
@@ -748,11 +750,7 @@ void EmbeddedCloud::save(const CloudRecordPtr& record, Done done) {
                 w.run();
             }
             tx.commit();
-        } catch (const CloudError& e) {
-            err = e;
-        } catch (const std::exception& e) {
-            err = asCloudError(e);
-        }
+        });
         if (err) {
             postLate(late, [done, e = *err] { if (done) done(e); });
             return;
@@ -773,14 +771,9 @@ void EmbeddedCloud::find(const CloudQuery& query, FindDone done) {
     Impl* m = impl_.get();
     m->worker->submit([m, late, done, query, uid = m->session->userId] {
         std::vector<CloudRecordPtr> rows;
-        std::optional<CloudError> err;
-        try {
+        const std::optional<CloudError> err = guarded([&] {
             rows = m->find(query, uid);
-        } catch (const CloudError& e) {
-            err = e;
-        } catch (const std::exception& e) {
-            err = asCloudError(e);
-        }
+        });
         postLate(late, [done, err, rows = std::move(rows)] {
             if (done) done(err, err ? std::vector<CloudRecordPtr>{} : rows);
         });
@@ -796,14 +789,9 @@ void EmbeddedCloud::count(const CloudQuery& query, CountDone done) {
     Impl* m = impl_.get();
     m->worker->submit([m, late, done, query, uid = m->session->userId] {
         long long n = 0;
-        std::optional<CloudError> err;
-        try {
+        const std::optional<CloudError> err = guarded([&] {
             n = m->count(query, uid);
-        } catch (const CloudError& e) {
-            err = e;
-        } catch (const std::exception& e) {
-            err = asCloudError(e);
-        }
+        });
         postLate(late, [done, err, n] {
             if (done) done(err, err ? 0 : n);
         });
