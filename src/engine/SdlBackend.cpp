@@ -13,6 +13,7 @@
 #include "engine/Device.h"
 #include "engine/FrameStats.h"
 #include "engine/Renderer.h"
+#include "engine/WindowManager.h"
 
 namespace eng {
 
@@ -132,6 +133,9 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     auto pointer = [&](K kind, float x, float y) {
         out.push_back(InputEvent{kind, x - static_cast<float>(v.x), y - static_cast<float>(v.y), {}});
     };
+    // A press on the bars is nobody's (what is drawn past the picture's edge is not on screen); a
+    // press inside still follows the pointer out there, so its release is never lost.
+    auto onPicture = [&](float x, float y) { return x >= v.x && y >= v.y && x < v.x + v.w && y < v.y + v.h; };
 
     switch (e.type) {
     case SDL_QUIT:
@@ -140,6 +144,7 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (!onPicture(e.button.x * kx, e.button.y * ky)) break;
         mouseDown_ = true;
         pointer(K::Press, e.button.x * kx, e.button.y * ky);
         break;
@@ -154,6 +159,7 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
         break;
     case SDL_FINGERDOWN:
         if (fingerDown_) break;  // one pointer: later fingers are ignored until the first lifts
+        if (!onPicture(e.tfinger.x * ow, e.tfinger.y * oh)) break;
         fingerDown_ = true;
         finger_ = e.tfinger.fingerId;
         pointer(K::Press, e.tfinger.x * ow, e.tfinger.y * oh);
@@ -273,14 +279,43 @@ void SdlBackend::stopTextInput() {
 
 void SdlBackend::setFullScreen(bool on) {
     if (!window_) return;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-        std::fprintf(stderr, "window: cannot switch full screen: %s\n", SDL_GetError());
+    if (on != fullScreenOn_ && switchFullScreen(on)) fullScreenOn_ = on;
+    Device::fullScreen = fullScreenOn_;  // a switch that failed is not recorded as made
     followSize();
+}
+
+bool SdlBackend::switchFullScreen(bool on) {
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        coverByHand_ = !WindowManager::doesFullScreen(window_);
+    }
+    if (!coverByHand_) {
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) return true;
+        std::fprintf(stderr, "window: cannot switch full screen: %s\n", SDL_GetError());
+        return false;
+    }
+    if (!on) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        return true;
+    }
+    SDL_Rect b{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &b) != 0 || b.w <= 0 || b.h <= 0) {
+        std::fprintf(stderr, "window: cannot switch full screen: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, b.x, b.y);
+    SDL_SetWindowSize(window_, b.w, b.h);
+    SDL_RaiseWindow(window_);
+    return true;
 }
 
 void SdlBackend::toggleFullScreen() {
     // Through Device, so the game's own record of the switch stays true.
-    Device::setFullScreen(!Device::fullScreen);
+    Device::setFullScreen(!fullScreenOn_);
     if (!Device::fullScreenHook) setFullScreen(Device::fullScreen);
 }
 

@@ -42,7 +42,10 @@ public:
     void stopTextInput() override;
 
     void toggleFullScreen();
+    // Desktop full screen through the window manager; where none offers it (a bare X server), the
+    // window itself covers the display without a border. Switching back restores the earlier window.
     void setFullScreen(bool on);
+    bool fullScreen() const { return fullScreenOn_; }
     // Turns one SDL event into what the loop understands (poll() uses it for every pending event).
     void translate(const SDL_Event& e, std::vector<InputEvent>& out);
 
@@ -51,6 +54,7 @@ public:
 
 private:
     void followSize();
+    bool switchFullScreen(bool on);
     void playClip(const std::string& name);
     void playMusic(const std::string& name, bool loop);
     void stopMusic();
@@ -67,6 +71,9 @@ private:
     bool fingerDown_ = false;
     std::int64_t finger_ = 0;  // the one finger that acts as the pointer
     Camera::View shape_;       // the picture's shape (only its width and height count)
+    bool fullScreenOn_ = false;
+    bool coverByHand_ = false;  // full screen without a window manager's help
+    Camera::View windowed_;     // the window's place and size before full screen (x, y, w, h)
     struct Chunk {
         Mix_Chunk* chunk = nullptr;
         const void* bytes = nullptr;  // what it was loaded from: reloaded if the clip is replaced
