@@ -290,17 +290,19 @@ bool SdlBackend::switchFullScreen(bool on) {
         SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
         coverByHand_ = !WindowManager::doesFullScreen(window_);
     }
-    if (!coverByHand_) {
-        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) return true;
+    if (!coverByHand_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         std::fprintf(stderr, "window: cannot switch full screen: %s\n", SDL_GetError());
         return false;
     }
     if (!on) {
-        SDL_SetWindowBordered(window_, SDL_TRUE);
+        // Most managers put the window back themselves; asking again costs nothing and covers
+        // those that do not (and the window covering the display by hand).
+        if (coverByHand_) SDL_SetWindowBordered(window_, SDL_TRUE);
         SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
         SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
         return true;
     }
+    if (!coverByHand_) return true;
     SDL_Rect b{};
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &b) != 0 || b.w <= 0 || b.h <= 0) {
         std::fprintf(stderr, "window: cannot switch full screen: %s\n", SDL_GetError());

@@ -851,45 +851,85 @@ TEST(CameraFit, PictureKeepsItsShapeCentredInAnyOutput) {
     EXPECT_EQ(Camera::portrait(540, 960).h, 960);
 }
 
-// A landscape window shows the whole portrait picture between two bars, and a touch lands on the
-// picture where it was drawn.
-TEST_F(SdlBackendTest, LandscapeWindowPillarboxesThePictureAndMapsTouches) {
+// Whatever shape the output has (a landscape window, full screen, the window again), the whole
+// portrait picture is drawn centred between two alike bars, and touches map back into it: the
+// output's centre is the world's centre, the picture's corner is the canvas corner, a press on a bar
+// reaches nobody and a press on the picture followed out onto a bar still releases.
+TEST_F(SdlBackendTest, PictureStaysWholeAndTouchesMapAfterEverySizeChange) {
     be_.reset();
     be_ = std::make_unique<SdlBackend>(640, 360);
     ASSERT_TRUE(be_->ok()) << be_->error();
-    Camera::View v = be_->view();
-    EXPECT_EQ(v.h, 360);
-    EXPECT_EQ(v.w, 202);
-    EXPECT_EQ(v.x, 219);
     Assets::addPicture("white", solid(2, 2, 255, 255, 255));
     Object* o = Engine::make("s", nullptr, {0, 0, 0});
     o->sprite.emplace();
     o->sprite->picture = "white";
     o->sprite->size = {200, 200};
     o->sprite->color = kRed;
-    be_->present();
-    EXPECT_EQ(Camera::screenWidth(), 202);
-    EXPECT_NEAR(Camera::worldHeight(), 1080.0f * 360 / 202, 0.01);
-    auto out = feed({mouse(SDL_MOUSEBUTTONDOWN, 320, 180), mouse(SDL_MOUSEBUTTONUP, 10, 180)});
-    ASSERT_EQ(out.size(), 2u);
-    Vec2 centre = Camera::screenToWorld({out[0].x, out[0].y});
-    EXPECT_NEAR(centre.x, 0, 6);
-    EXPECT_NEAR(centre.y, 0, 6);
-    EXPECT_LT(Camera::screenToWorld({out[1].x, out[1].y}).x, -540);  // in the bar: off the canvas
-    std::string path = std::string(std::getenv("MOFU_TEST_TMP") ? std::getenv("MOFU_TEST_TMP") : "/tmp") +
-                       "/renderer-pillarbox.png";
-    ASSERT_TRUE(be_->screenshot(path));
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    ASSERT_NE(raw, nullptr) << IMG_GetError();
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    Pixels p(s);
-    EXPECT_EQ(s->w, 640);
-    EXPECT_TRUE(near(p.at(320, 180), kRedPx, 3)) << p.at(320, 180);
-    Rgb bar = p.at(20, 180), picture = p.at(230, 20);
-    EXPECT_TRUE(near(bar, p.at(620, 180), 2)) << "both bars alike";
-    EXPECT_FALSE(near(bar, picture, 40)) << "the bars stand apart from the picture's own background";
-    SDL_FreeSurface(s);
+    std::string dir = std::getenv("MOFU_TEST_TMP") ? std::getenv("MOFU_TEST_TMP") : "/tmp";
+    std::filesystem::create_directories(dir);
+
+    auto check = [&](const char* what, int wantW, int wantH) {
+        SCOPED_TRACE(what);
+        std::vector<InputEvent> sizes;
+        be_->poll(sizes);  // the window's own size events
+        be_->present();
+        std::string path = dir + "/renderer-" + what + ".png";
+        ASSERT_TRUE(be_->screenshot(path));
+        SDL_Surface* raw = IMG_Load(path.c_str());
+        ASSERT_NE(raw, nullptr) << IMG_GetError();
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+        Pixels p(s);
+        const int W = s->w, H = s->h;
+        EXPECT_EQ(W, wantW);
+        EXPECT_EQ(H, wantH);
+        Camera::View v = be_->view();
+        EXPECT_TRUE(v.w == W || v.h == H) << "as large as fits: " << v.w << "x" << v.h;
+        EXPECT_LE(std::abs(v.w * 16 - v.h * 9), 16) << "portrait 9:16";
+        EXPECT_EQ(Camera::screenWidth(), v.w);
+        EXPECT_EQ(Camera::screenHeight(), v.h);
+        EXPECT_TRUE(near(p.at(W / 2, H / 2), kRedPx, 3)) << p.at(W / 2, H / 2);
+        // The picture, found by its pixels: exactly the view, centred, with the same bar on both sides.
+        const bool side = v.w < W;
+        Rgb bar = side ? p.at(v.x / 2, H / 2) : p.at(W / 2, v.y / 2);
+        Rgb other = side ? p.at(W - 1 - v.x / 2, H / 2) : p.at(W / 2, H - 1 - v.y / 2);
+        EXPECT_TRUE(near(bar, other, 2)) << "both bars alike: " << bar << " " << other;
+        Box pic = p.where([bar](Rgb c) { return !near(c, bar, 6); });
+        EXPECT_EQ(pic.x0, v.x);
+        EXPECT_EQ(pic.y0, v.y);
+        EXPECT_EQ(pic.x1, v.x + v.w - 1);
+        EXPECT_EQ(pic.y1, v.y + v.h - 1);
+        EXPECT_LE(std::abs((W - v.w) - 2 * v.x), 1) << "centred across";
+        EXPECT_LE(std::abs((H - v.h) - 2 * v.y), 1) << "centred down";
+        SDL_FreeSurface(s);
+
+        const int barX = side ? v.x / 2 : W / 2, barY = side ? H / 2 : v.y / 2;
+        auto out = feed({mouse(SDL_MOUSEBUTTONDOWN, W / 2, H / 2), mouse(SDL_MOUSEBUTTONUP, barX, barY),
+                         mouse(SDL_MOUSEBUTTONDOWN, barX, barY), mouse(SDL_MOUSEBUTTONUP, barX, barY),
+                         mouse(SDL_MOUSEBUTTONDOWN, v.x, v.y), mouse(SDL_MOUSEBUTTONUP, v.x, v.y)});
+        ASSERT_EQ(out.size(), 4u) << "the press on the bar and its release reach nobody";
+        const float unit = Camera::kWidth / v.w;  // world units in one pixel
+        Vec2 centre = Camera::screenToWorld({out[0].x, out[0].y});
+        EXPECT_NEAR(centre.x, 0, 2 * unit);
+        EXPECT_NEAR(centre.y, 0, 2 * unit);
+        EXPECT_EQ(out[1].kind, K::Release);
+        Vec2 offCanvas = Camera::screenToWorld({out[1].x, out[1].y});
+        EXPECT_TRUE(std::abs(offCanvas.x) > 540 || std::abs(offCanvas.y) > Camera::worldHeight() / 2);
+        EXPECT_EQ(out[2].kind, K::Press);
+        Vec2 corner = Camera::screenToWorld({out[2].x, out[2].y});
+        EXPECT_NEAR(corner.x, -540, unit);
+        EXPECT_NEAR(corner.y, Camera::worldHeight() / 2, unit);
+    };
+
+    check("landscape-window", 640, 360);
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0) << SDL_GetError();
+    feed({key(SDL_SCANCODE_F11)});
+    EXPECT_TRUE(be_->fullScreen());
+    check("full-screen", display.w, display.h);
+    feed({key(SDL_SCANCODE_F11)});
+    EXPECT_FALSE(be_->fullScreen());
+    check("window-again", 640, 360);
 }
 
 TEST_F(SdlBackendTest, SoundPlaysKnownClipsAndShrugsOffOthers) {
