@@ -69,7 +69,7 @@ void Mofu::step() {
     if (Menu_mgr::mode == 2) opponentChoice();
     if (sta == 1) animate();
     if (removeIfFound()) return;
-    if (Result_panel::sta == 2) eng::Engine::destroy(&object());
+    if (Result_panel::clearsBoard()) eng::Engine::destroy(&object());
 }
 
 void Mofu::opponentChoice() {

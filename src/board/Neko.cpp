@@ -92,7 +92,7 @@ void Neko::fitTray(float scale) {
 
 void Neko::step() {
     if (num >= 0 && num < 20 && Game_mgr::neko_b[num] && sta == 0) reveal();
-    if (Result_panel::sta == 2 && num > 0) eng::Engine::destroy(&object());
+    if (Result_panel::clearsBoard() && num > 0) eng::Engine::destroy(&object());
 }
 
 void Neko::reveal() {

@@ -39,5 +39,5 @@ void Tap_res::start() {
 }
 
 void Tap_res::step() {
-    if ((hit > 0 && Game_mgr::hex[hit] == 0) || Result_panel::sta == 2) eng::Engine::destroy(&object());
+    if ((hit > 0 && Game_mgr::hex[hit] == 0) || Result_panel::clearsBoard()) eng::Engine::destroy(&object());
 }
