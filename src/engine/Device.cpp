@@ -35,11 +35,6 @@ bool Device::logToStderr = true;
 std::string Device::dataDir_;
 std::string Device::id_;
 
-namespace {
-// The debug log is for people reading it; a runaway logger must not eat the phone's memory.
-constexpr std::size_t kMaxLogLines = 20000;
-}  // namespace
-
 void Device::setDataDir(const std::string& dir) {
     if (dir != dataDir_) id_.clear();
     dataDir_ = dir;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,7 +36,10 @@ public:
     static std::function<void(bool)> fullScreenHook;
 
     static void log(const std::string& line);  // appended to logLines and, if logToStderr, printed
+    // The newest lines only: when it is full the older half goes. Enough for a test or a person to
+    // read what just happened; a logger that writes every frame must not eat the phone's memory.
     static std::vector<std::string> logLines;
+    static constexpr std::size_t kMaxLogLines = 256;
     static bool logToStderr;
 
     static void reset();  // every field and hook back to process start; the data folder stays

@@ -360,6 +360,22 @@ TEST_F(DeviceTest, LogGoesToStderrOnlyWhenAsked) {
     EXPECT_EQ(Device::logLines, (std::vector<std::string>{"visible line", "quiet line"}));
 }
 
+TEST_F(DeviceTest, ALogLineEveryFrameKeepsTheNewestInLittleMemory) {
+    // Ten minutes of a line every frame, as the versus board logs while the team waits to be hidden.
+    Device::logToStderr = false;
+    constexpr int kLines = 60 * 60 * 10;
+    for (int i = 0; i < kLines; ++i) Device::log("kita リセット " + std::to_string(i));
+    const auto& log = Device::logLines;
+    ASSERT_FALSE(log.empty());
+    EXPECT_LE(log.size(), Device::kMaxLogLines);
+    EXPECT_GE(log.size(), Device::kMaxLogLines / 2) << "a trim keeps the newer half";
+    for (std::size_t i = 0; i < log.size(); ++i)
+        ASSERT_EQ(log[i], "kita リセット " + std::to_string(kLines - log.size() + i)) << "newest, in order";
+    std::size_t bytes = log.capacity() * sizeof(std::string);
+    for (const std::string& line : log) bytes += line.capacity() + 1;
+    EXPECT_LT(bytes, 64u * 1024) << "the log is part of the soak's memory budget";
+}
+
 }  // namespace
 
 TEST_F(DeviceTest, TheIdFileIsReadableByThisAccountOnly) {
