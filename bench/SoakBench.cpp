@@ -1,9 +1,18 @@
-// A long session: the board played game after game ("game" on the result, blind taps on the tiles)
-// for a million frames, as a player who never puts the phone down. Reports how much the resident
-// memory grew after the first game had settled in; the target is under 1 MiB.
+// A long session, as a player who never puts the phone down: from the title to the menu, a card,
+// "すたーと", the board played with blind taps, "もういちど" nine times out of ten and back to the menu
+// through the doors the tenth, every window and advert closed as it comes. A million frames, headless
+// as the game runs in tests, with its store and embedded cloud in a data folder of their own.
+//
+// Reports the resident memory at the start, after the warm-up (the first games: the scenes, the
+// store's and the cloud's page caches and the sound record fill to their size) and at the end, with
+// a sample every 50,000 frames on stderr. The growth after the warm-up must stay under 1 MiB.
+// MOFU_SOAK_FRAMES=N plays N frames instead.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,23 +20,34 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "board/Game_mgr.h"
+#include "cloud/Cloud.h"
 #include "engine/Camera.h"
 #include "engine/Clock.h"
 #include "engine/DateTime.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/HeadlessBackend.h"
 #include "engine/Object.h"
 #include "engine/Process.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "scenes/GameSetup.h"
+#include "screens/Gate.h"
 #include "screens/Menu_mgr.h"
+#include "screens/dialog.h"
 #include "state/Main.h"
+#include "versus/Result_panel.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr long kSampleEvery = 50000;
+constexpr long kWarmUpGames = 20;  // two visits of the menu and everything the board uses
+constexpr int kMenuEvery = 10;     // games; the others are "again" on the same card
 
 long rssKiB() {
     std::ifstream in("/proc/self/status");
@@ -37,14 +57,74 @@ long rssKiB() {
     return 0;
 }
 
+// What the allocator has handed out and not had back: grows with a leak whatever the RSS does.
+long heapKiB() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+}
+
+eng::Object* touchable(const std::string& name) {
+    eng::Object* o = eng::Engine::find(name);
+    return o && o->touch && o->activeInHierarchy() ? o : nullptr;
+}
+
+// A finger: press and release where the object is on the screen, routed like any touch.
 void tap(eng::Object* o) {
     const eng::Vec2 s = eng::Camera::worldToScreen(o->toWorld(o->touch->center));
     eng::Engine::queueInput(eng::InputEvent{eng::InputEvent::Kind::Press, s.x, s.y, {}});
     eng::Engine::queueInput(eng::InputEvent{eng::InputEvent::Kind::Release, s.x, s.y, {}});
 }
 
+// One look at the screen and at most one touch, as a player does every tenth of a second.
+class Player {
+public:
+    long games = 0;   // results seen
+    long visits = 0;  // times back to the menu
+
+    void act() {
+        eng::Object* o = nullptr;
+        if ((o = touchable("ad_inter_close")) || (o = touchable("ad_video_close"))) {
+            tap(o);
+        } else if (dialog::sta != 0) {
+            if (dialog::sta == 2 && ((o = touchable("button_y")) || (o = touchable("button_n")))) tap(o);
+        } else if (Main::scene == 2) {
+            if (Menu_mgr::sta != 1 || Gate::sta != 0) return;
+            // A different card each visit, so every creature's board is played.
+            if (Menu_mgr::stage == 0)
+                o = touchable(fmt::format("stage_{:02d}", 1 + visits % 20));
+            else
+                o = touchable("start");
+            if (o) tap(o);
+        } else if (Main::scene == 3) {
+            if (Result_panel::sta == 2 && !Main::game_finish_s) {
+                ++games;
+                if (games % kMenuEvery == 0) {
+                    if ((o = touchable("menu"))) {
+                        tap(o);
+                        ++visits;
+                    }
+                } else if ((o = touchable("game"))) {
+                    tap(o);
+                }
+            } else if (Game_mgr::sta == 10) {
+                tiles_.clear();
+                for (eng::Object* t : eng::Engine::objects())
+                    if (t->touch && t->name.rfind("mofu[", 0) == 0) tiles_.push_back(t);
+                if (!tiles_.empty())
+                    tap(tiles_[std::uniform_int_distribution<std::size_t>(0, tiles_.size() - 1)(rng_)]);
+            }
+        }
+    }
+
+private:
+    std::mt19937 rng_{1};
+    std::vector<eng::Object*> tiles_;
+};
+
 void BM_SoakBoardGames(benchmark::State& state) {
-    const long frames = state.range(0);
+    // MOFU_SOAK_FRAMES runs it longer, to tell a plateau from a slow leak.
+    const char* asked = std::getenv("MOFU_SOAK_FRAMES");
+    const long frames = asked && std::atol(asked) > 0 ? std::atol(asked) : state.range(0);
     const char* base = std::getenv("MOFU_BENCH_TMP");
     const fs::path dir = fs::path(base ? base : "/tmp") / ("mofu-soak-" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -52,44 +132,67 @@ void BM_SoakBoardGames(benchmark::State& state) {
     eng::Engine::unregisterAll();
     eng::Process::fresh();
     eng::Device::logToStderr = false;
+    eng::Device::setDataDir(dir.string());
+    Cloud::setDataDir(dir.string());
     GameSetup::registerAll();
+    eng::HeadlessBackend backend;
+    eng::Engine::setBackend(&backend);
     eng::Clock::setFixed(*eng::DateTime::parse("2026/12/22 10:00:00"));
     eng::Random::seed(1);
     eng::Store::open(dir.string());
-    Menu_mgr::mode = 1;
-    Menu_mgr::stage = 6;
-    eng::Engine::loadScene("Game");
-    std::mt19937 rng(1);
-    long games = 0, settled = 0, peak = 0;
+    eng::Device::uniqueId();
+    Main::tutnum = 108;  // past the tutorial: every card is dealt
+    eng::Engine::loadScene(GameSetup::firstScene());
+
+    Player player;
+    const long start = rssKiB();
+    long warm = 0, warmHeap = 0, warmFrame = 0, peak = 0, lastGames = 0;
+    bool stalled = false;
     for (auto _ : state) {
-        for (long f = 0; f < frames; ++f) {
+        for (long f = 1; f <= frames; ++f) {
             Main::tutnum = 108;
-            Main::neko_rem[6] = 20;  // never out of plays
-            if (f % 6 == 0) {
-                if (eng::Object* again = eng::Engine::find("game"); again && again->touch) {
-                    tap(again);
-                    ++games;
-                } else if (Game_mgr::sta == 10) {
-                    std::vector<eng::Object*> tiles;
-                    for (eng::Object* o : eng::Engine::objects())
-                        if (o->touch && o->name.rfind("mofu[", 0) == 0) tiles.push_back(o);
-                    if (!tiles.empty()) tap(tiles[std::uniform_int_distribution<std::size_t>(0, tiles.size() - 1)(rng)]);
-                }
-            }
+            for (int& plays : Main::neko_rem) plays = 20;  // never out of plays
+            if (f % 6 == 0) player.act();
             eng::Engine::frame();
-            if (f == 100000) settled = rssKiB();
-            if (f > 100000 && f % 50000 == 0) peak = std::max(peak, rssKiB());
+            if (!warm && player.games >= kWarmUpGames) {
+                warm = rssKiB();
+                warmHeap = heapKiB();
+                warmFrame = f;
+            }
+            if (f % kSampleEvery == 0) {
+                const long rss = rssKiB();
+                if (warm) peak = std::max(peak, rss);
+                std::fprintf(stderr, "soak: frame %ld, %ld games, %ld menu visits, RSS %ld KiB, heap %ld KiB\n", f,
+                             player.games, player.visits, rss, heapKiB());
+                stalled = stalled || player.games == lastGames;
+                lastGames = player.games;
+            }
         }
     }
     const long end = rssKiB();
     peak = std::max(peak, end);
     state.counters["frames"] = static_cast<double>(frames);
-    state.counters["games"] = static_cast<double>(games);
-    state.counters["rss_settled_KiB"] = static_cast<double>(settled);
-    state.counters["rss_growth_KiB"] = static_cast<double>(peak - settled);
-    if (peak - settled >= 1024) state.SkipWithError("resident memory grew by 1 MiB or more");
+    state.counters["games"] = static_cast<double>(player.games);
+    state.counters["menu_visits"] = static_cast<double>(player.visits);
+    state.counters["warm_up_frames"] = static_cast<double>(warmFrame);
+    state.counters["rss_start_kb"] = static_cast<double>(start);
+    state.counters["rss_warm_kb"] = static_cast<double>(warm);
+    state.counters["rss_end_kb"] = static_cast<double>(end);
+    state.counters["rss_peak_kb"] = static_cast<double>(peak);
+    state.counters["rss_growth_kb"] = static_cast<double>(peak - warm);
+    state.counters["heap_growth_kb"] = static_cast<double>(heapKiB() - warmHeap);
+    std::fprintf(stderr,
+                 "soak: RSS %ld KiB at the start, %ld KiB after the warm-up (%ld games, frame %ld), %ld KiB at "
+                 "the end, %ld KiB at most after the warm-up: growth %ld KiB (target under 1024)\n",
+                 start, warm, kWarmUpGames, warmFrame, end, peak, peak - warm);
+    if (!warm || stalled)
+        state.SkipWithError("the player stopped finishing games: the soak played nothing");
+    else if (peak - warm >= 1024)
+        state.SkipWithError("resident memory grew by 1 MiB or more after the warm-up");
     eng::Process::fresh();
+    eng::Engine::setBackend(nullptr);
     eng::Engine::unregisterAll();
+    Cloud::setDataDir("");
     fs::remove_all(dir);
 }
 BENCHMARK(BM_SoakBoardGames)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
