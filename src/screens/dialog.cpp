@@ -1,8 +1,12 @@
 #include "screens/dialog.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 
 #include "ads/BASE.h"
 #include "engine/Engine.h"
@@ -24,55 +28,77 @@ const eng::Color kBlack{0, 0, 0, 1};
 
 std::string str(const Main::Text& t) { return t.value_or(""); }
 
-// Code points as UTF-8 pieces; no label shows more than its limit, so no more are broken into lines.
-std::vector<std::string> chars(const std::string& s) { return eng::Utf8::chars(eng::Utf8::limited(s, eng::Label::kMaxChars)); }
+// A paragraph as code points, each with where it starts in the text: line breaking looks at every
+// character many times, so it works on numbers, not on one string per character. No label shows
+// more than its limit, so no more are broken into lines; malformed bytes read as U+FFFD.
+struct Glyphs {
+    std::string text;            // valid UTF-8
+    std::vector<char32_t> cp;
+    std::vector<std::size_t> at;  // at[i]: where cp[i] starts; at[cp.size()] is the end
 
-float charEm(const std::string& c) {
-    unsigned char lead = static_cast<unsigned char>(c[0]);
-    if (lead < 0x80) return 0.5f;
-    // Half-width katakana and signs (U+FF61..U+FF9F) are narrow too.
-    if (c.size() == 3 && lead == 0xEF) {
-        unsigned cp = ((lead & 0x0F) << 12) | ((static_cast<unsigned char>(c[1]) & 0x3F) << 6) |
-                      (static_cast<unsigned char>(c[2]) & 0x3F);
-        if (cp >= 0xFF61 && cp <= 0xFF9F) return 0.5f;
+    std::string joined(std::size_t from, std::size_t to) const { return text.substr(at[from], at[to] - at[from]); }
+};
+
+// The code point at `i` of valid UTF-8, moving `i` past it.
+char32_t next(const std::string& s, std::size_t& i) {
+    auto u = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = u(i);
+    if (lead < 0x80) return s[i++] & 0x7F;
+    const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t c = lead & (n == 4 ? 0x07 : n == 3 ? 0x0F : 0x1F);
+    for (std::size_t k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (u(i + k) & 0x3F);
+    i += n;
+    return c;
+}
+
+Glyphs glyphs(const std::string& s) {
+    Glyphs g;
+    g.text = eng::Utf8::limited(s, eng::Label::kMaxChars);
+    g.cp.reserve(g.text.size());
+    g.at.reserve(g.text.size() + 1);
+    for (std::size_t i = 0; i < g.text.size();) {
+        g.at.push_back(i);
+        g.cp.push_back(next(g.text, i));
     }
-    return 1.0f;
+    g.at.push_back(g.text.size());
+    return g;
 }
 
-unsigned codePoint(const std::string& c) {
-    auto u = [&](std::size_t i) { return static_cast<unsigned char>(c[i]); };
-    if (c.empty()) return 0;
-    if (u(0) < 0x80) return u(0);
-    if (c.size() == 2) return ((u(0) & 0x1F) << 6) | (u(1) & 0x3F);
-    if (c.size() == 3) return ((u(0) & 0x0F) << 12) | ((u(1) & 0x3F) << 6) | (u(2) & 0x3F);
-    if (c.size() == 4) return ((u(0) & 0x07) << 18) | ((u(1) & 0x3F) << 12) | ((u(2) & 0x3F) << 6) | (u(3) & 0x3F);
-    return 0;
+float charEm(char32_t c) {
+    // Half-width characters, and half-width katakana and signs (U+FF61..U+FF9F), are narrow.
+    return c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) ? 0.5f : 1.0f;
 }
 
-bool oneOf(const std::string& c, std::initializer_list<const char*> signs) {
-    for (const char* s : signs)
-        if (c == s) return true;
-    return false;
-}
+// A set of signs, each written as one character.
+struct Signs {
+    std::vector<char32_t> codes;
+    Signs(std::initializer_list<const char*> signs) {
+        for (const char* sign : signs) {
+            const std::string one(sign);
+            std::size_t i = 0;
+            codes.push_back(next(one, i));
+        }
+        std::sort(codes.begin(), codes.end());
+    }
+    bool has(char32_t c) const { return std::binary_search(codes.begin(), codes.end(), c); }
+};
 
 // Signs that close a phrase, small kana and the long-vowel mark: a line never starts with one.
-bool closing(const std::string& c) {
-    return oneOf(c, {"、", "。", "，", "．", "！", "？", "」", "』", "）", "】", "》", "〉", "…", "‥", "ー", "～", "・",
+const Signs kClosing{"、", "。", "，", "．", "！", "？", "」", "』", "）", "】", "》", "〉", "…", "‥", "ー", "～", "・",
                      "：", "；", "ぁ", "ぃ", "ぅ", "ぇ", "ぉ", "っ", "ゃ", "ゅ", "ょ", "ゎ", "ァ", "ィ", "ゥ", "ェ",
                      "ォ", "ッ", "ャ", "ュ", "ョ", "ヮ", "ヵ", "ヶ", "々", "!", "?", ".", ",", ")", "]", "}", ":",
-                     ";", "'"});
-}
-
+                     ";", "'"};
 // Opening brackets: a line never ends with one.
-bool opening(const std::string& c) { return oneOf(c, {"「", "『", "（", "【", "《", "〈", "(", "[", "{"}); }
-
+const Signs kOpening{"「", "『", "（", "【", "《", "〈", "(", "[", "{"};
 // Punctuation after which a new phrase begins.
-bool endsPhrase(const std::string& c) { return oneOf(c, {"、", "。", "！", "？", "」", "』", "）", "】", "!", "?"}); }
+const Signs kEndsPhrase{"、", "。", "！", "？", "」", "』", "）", "】", "!", "?"};
+// Particles: the break after one, before the next word, is between phrases.
+const Signs kParticles{"は", "が", "に", "で", "と", "の", "へ", "も", "や", "か", "ね", "よ", "ら", "て"};
+constexpr char32_t kWo = U'を';
 
 enum class Script { Kanji, Hiragana, Katakana, Latin, Other };
 
-Script script(const std::string& c) {
-    unsigned cp = codePoint(c);
+Script script(char32_t cp) {
     if ((cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) || cp == 0x3005) return Script::Kanji;
     if (cp >= 0x3041 && cp <= 0x309F) return Script::Hiragana;
     if ((cp >= 0x30A1 && cp <= 0x30FF) || (cp >= 0xFF66 && cp <= 0xFF9F)) return Script::Katakana;
@@ -84,16 +110,16 @@ Script script(const std::string& c) {
 
 // How good a line break before cs[i] is: -1 not allowed, 0 splits a word, 1 between kana, 2 where
 // kana meet the next word, 3 between phrases (after punctuation or a particle, before a bracket).
-int breakQuality(const std::vector<std::string>& cs, std::size_t i) {
-    const std::string& a = cs[i - 1];
-    const std::string& b = cs[i];
-    if (closing(b) || opening(a)) return -1;
-    if (endsPhrase(a) || opening(b) || a == "を") return 3;
+int breakQuality(const std::vector<char32_t>& cs, std::size_t i) {
+    const char32_t a = cs[i - 1];
+    const char32_t b = cs[i];
+    if (kClosing.has(b) || kOpening.has(a)) return -1;
+    if (kEndsPhrase.has(a) || kOpening.has(b) || a == kWo) return 3;
     Script sa = script(a), sb = script(b);
     // A particle followed by the next word; other kana before a kanji may be a verb's inner ending
     // ("繰り広げる"), which makes a weaker break.
     if (sa == Script::Hiragana && (sb == Script::Kanji || sb == Script::Katakana || sb == Script::Latin))
-        return oneOf(a, {"は", "が", "に", "で", "と", "の", "へ", "も", "や", "か", "ね", "よ", "ら", "て"}) ? 3 : 2;
+        return kParticles.has(a) ? 3 : 2;
     // The same script runs on inside a word: kanji compounds, katakana words, Latin words and numbers;
     // a kanji's kana ending stays with it too.
     if (sa == sb && sa != Script::Hiragana && sa != Script::Other) return 0;
@@ -101,17 +127,12 @@ int breakQuality(const std::vector<std::string>& cs, std::size_t i) {
     return 1;
 }
 
-std::string joined(const std::vector<std::string>& cs, std::size_t from, std::size_t to) {
-    std::string s;
-    for (std::size_t i = from; i < to; ++i) s += cs[i];
-    return s;
-}
-
 }  // namespace
 
 float dialog::widthEm(const std::string& line) {
+    const std::string v = eng::Utf8::limited(line, eng::Label::kMaxChars);
     float w = 0;
-    for (const std::string& c : chars(line)) w += charEm(c);
+    for (std::size_t i = 0; i < v.size();) w += charEm(next(v, i));
     return w;
 }
 
@@ -120,10 +141,11 @@ std::string dialog::wrap(const std::string& text, float em) {
     constexpr float kRoomy = 0.65f;
     std::string out;
     std::size_t start = 0;
+    std::vector<float> upTo;
     while (true) {
         std::size_t end = text.find('\n', start);
-        std::string para = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::vector<std::string> cs = chars(para);
+        const Glyphs g = glyphs(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        const std::vector<char32_t>& cs = g.cp;
         // Full lines, but no stub of a few characters left on a line of its own: then the lines are
         // made a little shorter, as long as that takes no more lines.
         auto breaks = [&](float limit, float& last) {
@@ -134,7 +156,7 @@ std::string dialog::wrap(const std::string& text, float em) {
                 // still leaves the line most of its room, else between words, else anywhere allowed.
                 std::size_t full = lineStart;
                 float w = 0;
-                std::vector<float> upTo{0};
+                upTo.assign(1, 0.0f);
                 while (full < cs.size() && (full == lineStart || w + charEm(cs[full]) <= limit + 1e-4f)) {
                     w += charEm(cs[full++]);
                     upTo.push_back(w);
@@ -176,10 +198,11 @@ std::string dialog::wrap(const std::string& text, float em) {
         }
         std::size_t lineStart = 0;
         for (std::size_t cut : cuts) {
-            out += joined(cs, lineStart, cut) + "\n";
+            out += g.joined(lineStart, cut);
+            out += '\n';
             lineStart = cut;
         }
-        out += joined(cs, lineStart, cs.size());
+        out += g.joined(lineStart, cs.size());
         if (end == std::string::npos) break;
         out += "\n";
         start = end + 1;
@@ -187,7 +210,43 @@ std::string dialog::wrap(const std::string& text, float em) {
     return out;
 }
 
+namespace {
+
+// A window shows the same texts in the same boxes on every frame of its zoom and while it is open:
+// each is laid out once. Fitting is a pure function of these, so what is kept can never be stale.
+struct FitKey {
+    std::string text;
+    float w, h, size;
+    bool operator==(const FitKey& o) const { return w == o.w && h == o.h && size == o.size && text == o.text; }
+};
+struct FitKeyHash {
+    std::size_t operator()(const FitKey& k) const {
+        std::size_t v = std::hash<std::string>()(k.text);
+        for (float f : {k.w, k.h, k.size}) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            v = v * 1000003u ^ bits;
+        }
+        return v;
+    }
+};
+// A few windows' worth: a ranking that counts its dots or a long session never grows it past this.
+constexpr std::size_t kFitsKept = 256;
+std::unordered_map<FitKey, dialog::Fit, FitKeyHash> fits;
+const bool fits_reset = ::eng::Fields::onReset([] { fits.clear(); });
+
+}  // namespace
+
 dialog::Fit dialog::fit(const std::string& text, float w, float h, float size) {
+    FitKey key{text, w, h, size};
+    if (auto it = fits.find(key); it != fits.end()) return it->second;
+    Fit f = fitNow(text, w, h, size);
+    if (fits.size() >= kFitsKept) fits.clear();
+    fits.emplace(std::move(key), f);
+    return f;
+}
+
+dialog::Fit dialog::fitNow(const std::string& text, float w, float h, float size) {
     // The font's lines are one size apart and a full-width character is one size wide.
     for (float s = size;; s *= 0.94f) {
         std::string lines = w > 0 ? wrap(text, w / s) : text;
@@ -209,8 +268,8 @@ dialog::Fit dialog::fit(const std::string& text, float w, float h, float size) {
 
 void dialog::show(const Slot& s, const std::string& text) {
     if (!s.o || !s.o->label) return;
-    Fit f = fit(text, s.w, s.h, s.size);
-    s.o->label->text = f.lines;
+    const Fit f = fit(text, s.w, s.h, s.size);
+    if (s.o->label->text != f.lines) s.o->label->text = f.lines;
     s.o->label->size = f.size;
     if (s.block) {
         // A block of lines lined up on the left, the block as a whole centred in its box.

@@ -59,6 +59,7 @@ public:
     static float widthEm(const std::string& line);
 
 private:
+    static Fit fitNow(const std::string& text, float w, float h, float size);
     void fillAll();
     void fillLast();
     void ranking();
