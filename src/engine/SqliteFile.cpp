@@ -72,7 +72,10 @@ Verdict tryOpen(const std::string& path, const SqliteFile::Layout& layout, sqlit
         if (!createPrivate(path, why)) return Verdict::unavailable;
         SqliteFile::makePrivate(path);
     }
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Each of our connections is used by one thread at a time (the save by the frame thread, the
+    // cloud's by its worker): SQLite's own lock around every call would only cost time.
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) return failed(db, rc, why);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);

@@ -133,6 +133,7 @@ struct State {
     Statements st;
     int commits = 0;
     std::unordered_map<std::string, Cached> cache;
+    bool complete = false;       // the cache holds every key of the file: a key not in it is missing
     long long dataVersion = -1;  // changes when another connection (another copy of the game) commits
     bool checkVersion = true;    // once a frame, before its first use
     Checkpointer checkpointer;
@@ -216,7 +217,8 @@ bool prepareAll(State& s) {
         const char* sql;
     } const prepared[] = {
         {&s.st.get, "SELECT value FROM kv WHERE key = ?1"},
-        {&s.st.set, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        // The table has no triggers, foreign keys or other columns: replacing a row is the cheapest write.
+        {&s.st.set, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)"},
         {&s.st.has, "SELECT 1 FROM kv WHERE key = ?1"},
         {&s.st.erase, "DELETE FROM kv"},
         {&s.st.begin, "BEGIN"},
@@ -234,41 +236,79 @@ int onWalCommit(void*, sqlite3*, const char*, int pages) {
     return SQLITE_OK;
 }
 
-// The key as the file has it, read once.
+// A value column as the store reads it.
+Cached decode(sqlite3_stmt* q, int col) {
+    Cached c;
+    const int type = sqlite3_column_type(q, col);
+    const sqlite3_int64 v = type == SQLITE_INTEGER ? sqlite3_column_int64(q, col) : 0;
+    if (type == SQLITE_INTEGER && v >= INT_MIN && v <= INT_MAX) {
+        c.kind = Cached::Kind::integer;
+        c.i = static_cast<int>(v);
+    } else if (type == SQLITE_TEXT) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, col));
+        c.kind = Cached::Kind::text;
+        // Kept as reads give it: a damaged save's huge value is not held whole.
+        if (t) c.s = Utf8::limited(std::string_view(t, static_cast<std::size_t>(sqlite3_column_bytes(q, col))),
+                                   Store::kMaxStringChars);
+    } else {
+        c.kind = Cached::Kind::other;  // a value no int can hold, a real, a blob: not written by us
+    }
+    return c;
+}
+
+long long dataVersion(State& s) {
+    long long v = -2;
+    if (sqlite3_step(s.st.version) == SQLITE_ROW) v = sqlite3_column_int64(s.st.version, 0);
+    sqlite3_reset(s.st.version);
+    return v;
+}
+
+// The whole save is read once when the store opens (it is a few hundred small values), so no frame
+// pays for a first read, nor for asking after a key a new player does not have yet. A file with more
+// keys than the game ever writes is read key by key as before.
+constexpr int kKeysReadAtOpen = 2048;
+
+void readAll(State& s) {
+    s.cache.clear();
+    s.complete = false;
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(s.db, "SELECT key, value FROM kv LIMIT ?1", -1, &q, nullptr) != SQLITE_OK) return;
+    sqlite3_bind_int(q, 1, kKeysReadAtOpen + 1);
+    int rows = 0, rc;
+    while ((rc = sqlite3_step(q)) == SQLITE_ROW && ++rows <= kKeysReadAtOpen) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+        if (k) s.cache.emplace(std::string(k, static_cast<std::size_t>(sqlite3_column_bytes(q, 0))), decode(q, 1));
+    }
+    sqlite3_finalize(q);
+    s.complete = rc == SQLITE_DONE && rows <= kKeysReadAtOpen;
+    if (!s.complete) s.cache.clear();
+    s.dataVersion = dataVersion(s);
+}
+
 // What is remembered holds only while nobody else writes the file: checked once a frame.
 void forgetIfChanged(State& s) {
     if (!s.checkVersion || !sqlite3_get_autocommit(s.db)) return;
     s.checkVersion = false;
-    long long v = -2;
-    if (sqlite3_step(s.st.version) == SQLITE_ROW) v = sqlite3_column_int64(s.st.version, 0);
-    sqlite3_reset(s.st.version);
-    if (v != s.dataVersion) s.cache.clear();
+    const long long v = dataVersion(s);
+    if (v != s.dataVersion) {
+        s.cache.clear();
+        s.complete = false;
+    }
     s.dataVersion = v;
 }
 
+// The key as the file has it, read once.
 Cached& lookup(State& s, const std::string& key) {
     forgetIfChanged(s);
     auto it = s.cache.find(key);
     if (it != s.cache.end()) return it->second;
+    if (s.complete) return s.cache.emplace(key, Cached{}).first->second;
     Cached c;
     sqlite3_stmt* q = s.st.get;
     sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     const int rc = sqlite3_step(q);
     if (rc == SQLITE_ROW) {
-        const int type = sqlite3_column_type(q, 0);
-        const sqlite3_int64 v = type == SQLITE_INTEGER ? sqlite3_column_int64(q, 0) : 0;
-        if (type == SQLITE_INTEGER && v >= INT_MIN && v <= INT_MAX) {
-            c.kind = Cached::Kind::integer;
-            c.i = static_cast<int>(v);
-        } else if (type == SQLITE_TEXT) {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-            c.kind = Cached::Kind::text;
-            // Kept as reads give it: a damaged save's huge value is not held whole.
-            if (t) c.s = Utf8::limited(std::string_view(t, static_cast<std::size_t>(sqlite3_column_bytes(q, 0))),
-                                       Store::kMaxStringChars);
-        } else {
-            c.kind = Cached::Kind::other;  // a value no int can hold, a real, a blob: not written by us
-        }
+        c = decode(q, 0);
     } else if (rc != SQLITE_DONE) {
         Device::log(fmt::format("store: reading \"{}\" failed: {}", key, sqlite3_errmsg(s.db)));
         sqlite3_reset(q);
@@ -315,6 +355,7 @@ bool commitPending(State& s) {
         sqlite3_step(s.st.rollback);
         sqlite3_reset(s.st.rollback);
         s.cache.clear();  // it held the writes just undone
+        s.complete = false;
     }
     return false;
 }
@@ -342,6 +383,7 @@ void Store::open(const std::string& dataDir) {
     g.db = o.db;
     gNote = o.note;
     g.cache.clear();
+    g.complete = false;
     g.dataVersion = -1;
     g.checkVersion = true;
     if (!o.inMemory) {
@@ -354,6 +396,7 @@ void Store::open(const std::string& dataDir) {
         closeDb(g);
         throw std::runtime_error("eng::Store: cannot prepare the store's statements: " + why);
     }
+    readAll(g);
     if (!gNote.empty()) Device::log(gNote);
     gOpen = true;
 }
@@ -363,6 +406,7 @@ void Store::close() {
     commitPending(g);
     g.checkpointer.stop();
     g.cache.clear();
+    g.complete = false;
     closeDb(g);
     gOpen = false;
 }
@@ -427,6 +471,7 @@ void Store::eraseAll() {
         Device::log(fmt::format("store: erasing the save failed: {}", sqlite3_errmsg(s.db)));
     sqlite3_reset(s.st.erase);
     s.cache.clear();
+    s.complete = false;
 }
 
 void Store::commitFrame() {

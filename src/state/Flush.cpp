@@ -23,7 +23,13 @@ int addPoints(int points, long long delta) {
                                        static_cast<long long>(SafeRead::kCounterMax)));
 }
 
-void saveUser(CloudClient::Done done = {}) { Cloud::client().save(BASE_bkend::user, std::move(done)); }
+// A user record comes into the cloud by signing up (the title does that); until then there is
+// nothing to save it to, and asking anyway would only throw: the fields go out with the first save
+// after the account exists.
+void saveUser(CloudClient::Done done = {}) {
+    if (!BASE_bkend::user || BASE_bkend::user->objectId().empty()) return;
+    Cloud::client().save(BASE_bkend::user, std::move(done));
+}
 
 }  // namespace
 
