@@ -1,8 +1,11 @@
 // The busiest frames of each scene in real play: the driver's scenarios played headless from a fresh
 // data folder (title, tutorial, menu, dialogs, collect games, flushes) with the frame timing on. Each
-// benchmark's time is the worst frame of the run; the counters give, per scene, the worst logic
-// frame (logic + commit, the flush frames included) and the worst scene load, in microseconds of the
-// frame thread's CPU. Targets: every frame under 33 us, every load under 2 ms.
+// benchmark's time is the worst logic frame of the run. The counters give, per scene, in microseconds
+// of the frame thread's CPU: the worst logic frame (logic, sound, painting and the commit: the flush
+// frames included, the frames that load a scene apart) as `worst_us`, its 99th percentile as `p99_us`,
+// the number of logic frames over 33 us in the worst run as `over33`, and the worst scene load as
+// `load_us`; `all.over33` and `all.frames` sum the scenes. Targets: every frame under 33 us, every
+// load under 2 ms. Figures are CPU time: compare runs made at a low load average.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/Cloud.h"
 #include "engine/Device.h"
 #include "engine/Program.h"
 #include "scenes/GameSetup.h"
@@ -23,12 +27,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr double kFrameBudgetUs = 33;
+
 struct Worst {
     double frame = 0, load = 0, p99 = 0;
-    int frames = 0;
+    int frames = 0, over = 0;
 };
 
-// Plays one scenario; false when it did not pass.
+// Plays one driver script (a scenario's name, or a path from the source folder); false when it did
+// not pass.
 bool play(const std::string& scenario, std::map<std::string, Worst>& out) {
     const char* base = std::getenv("MOFU_BENCH_TMP");
     const fs::path dir = fs::path(base ? base : "/tmp") / ("mofu-scene-bench-" + std::to_string(getpid()));
@@ -39,7 +46,8 @@ bool play(const std::string& scenario, std::map<std::string, Worst>& out) {
     o.dataDir = (dir / "data").string();
     o.clock = "2026/12/22 10:00:00";
     o.seed = 1;
-    o.script = std::string(MOFU_SOURCE_DIR) + "/tests/scenarios/" + scenario + ".txt";
+    o.script = std::string(MOFU_SOURCE_DIR) + "/" +
+               (scenario.find('/') == std::string::npos ? "tests/scenarios/" + scenario + ".txt" : scenario);
     o.frameStats = (dir / "frames.csv").string();
     {
         // A script may start in another scene (`#! flags: --scene NAME`), as ctest plays it.
@@ -48,6 +56,8 @@ bool play(const std::string& scenario, std::map<std::string, Worst>& out) {
             if (auto at = l.find("#! flags: --scene "); at == 0) o.scene = l.substr(18);
     }
     eng::Device::logToStderr = false;
+    // As the test suite plays them: a scenario's cloud holds only what it plants.
+    Cloud::setRivals(0);
     int rc = eng::Program::run(o, eng::Program::Game{&GameSetup::registerAll, GameSetup::firstScene(), nullptr,
                                                     GameSetup::kDataFolderName});
     std::ifstream in(o.frameStats);
@@ -59,13 +69,16 @@ bool play(const std::string& scenario, std::map<std::string, Worst>& out) {
         std::stringstream ss(line);
         for (std::string c; std::getline(ss, c, ',');) f.push_back(c);
         if (f.size() < 13) continue;
-        // The game's own work of the frame: logic, sound, painting and the commit (headless draws nothing).
-        double cpu = std::stod(f[7]);
+        // The game's own work of the frame: logic, sound, painting and the commit (headless draws only
+        // for screenshots, which no scenario here takes).
+        const double logic = std::stod(f[1]) + std::stod(f[3]) + std::stod(f[4]) + std::stod(f[5]);
         Worst& w = out[f[12]];
-        if (f[11] == "1")
-            w.load = std::max(w.load, cpu);
-        else
-            frames[f[12]].push_back(cpu);
+        if (f[11] == "1") {
+            w.load = std::max(w.load, std::stod(f[7]));
+        } else {
+            frames[f[12]].push_back(logic);
+            if (logic > kFrameBudgetUs) ++w.over;
+        }
     }
     for (auto& [scene, v] : frames) {
         std::sort(v.begin(), v.end());
@@ -92,16 +105,24 @@ void BM_PlayScenario(benchmark::State& state, const std::string& scenario) {
             all.frame = std::max(all.frame, w.frame);
             all.p99 = std::max(all.p99, w.p99);
             all.load = std::max(all.load, w.load);
+            all.over = std::max(all.over, w.over);
+            all.frames = std::max(all.frames, w.frames);
             top = std::max(top, w.frame);
         }
         state.SetIterationTime(top / 1e6);
     }
+    int over = 0, frames = 0;
     for (auto& [scene, w] : worst) {
         if (scene.empty()) continue;
         state.counters[scene + ".worst_us"] = w.frame;
         state.counters[scene + ".p99_us"] = w.p99;
+        state.counters[scene + ".over33"] = w.over;
         state.counters[scene + ".load_us"] = w.load;
+        over += w.over;
+        frames += w.frames;
     }
+    state.counters["all.over33"] = over;
+    state.counters["all.frames"] = frames;
 }
 
 BENCHMARK_CAPTURE(BM_PlayScenario, tutorial, std::string("tutorial_new_player"))
@@ -115,6 +136,9 @@ BENCHMARK_CAPTURE(BM_PlayScenario, board_perfect, std::string("board_perfect"))
 BENCHMARK_CAPTURE(BM_PlayScenario, menu_back, std::string("menu_back"))
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PlayScenario, menu_versus, std::string("menu_versus"))
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+// The window measurement's play, headless: title, tutorial, four collect games, every menu dialog.
+BENCHMARK_CAPTURE(BM_PlayScenario, window_play, std::string("bench/play/window_play.txt"))
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

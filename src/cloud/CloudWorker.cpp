@@ -62,9 +62,25 @@ void CloudWorker::runSync(const std::function<void()>& job) {
     if (error) std::rethrow_exception(error);
 }
 
+void CloudWorker::setIdle(std::function<void()> idle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    idleWork_ = std::move(idle);
+}
+
 void CloudWorker::wait() {
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+void CloudWorker::runGuarded(const std::function<void()>& job) {
+    try {
+        job();
+    } catch (const std::exception& e) {
+        // A job reports its own errors; one that escapes must not take the game down.
+        std::fprintf(stderr, "cloud: a service job failed: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "cloud: a service job failed\n");
+    }
 }
 
 void CloudWorker::loop() {
@@ -76,15 +92,13 @@ void CloudWorker::loop() {
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();
-        try {
-            job();
-        } catch (const std::exception& e) {
-            // A job reports its own errors; one that escapes must not take the game down.
-            std::fprintf(stderr, "cloud: a service job failed: %s\n", e.what());
-        } catch (...) {
-            std::fprintf(stderr, "cloud: a service job failed\n");
-        }
+        runGuarded(job);
         lock.lock();
+        if (jobs_.empty() && idleWork_) {
+            lock.unlock();
+            runGuarded(idleWork_);
+            lock.lock();
+        }
         busy_ = false;
         if (jobs_.empty()) idle_.notify_all();
     }

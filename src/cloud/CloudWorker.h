@@ -20,14 +20,20 @@ public:
     void submit(std::function<void()> job, bool answers = true);
     // Runs `job` on the worker after everything queued before it, and waits for it.
     void runSync(const std::function<void()>& job);
-    // Waits until every job given so far has run.
+    // Waits until every job given so far has run (and the idle work after them).
     void wait();
+    // Work for the moments the queue runs empty (folding a database's log back, say): it runs on the
+    // worker after a job when no other is waiting, so it never delays an answer. Set it before the
+    // first job.
+    void setIdle(std::function<void()> idle);
 
 private:
     void loop();
+    static void runGuarded(const std::function<void()>& job);
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::deque<std::function<void()>> jobs_;
+    std::function<void()> idleWork_;
     bool busy_ = false, stop_ = false;
     std::thread thread_;
 };

@@ -197,6 +197,12 @@ struct EmbeddedCloud::Impl {
 
     sqlite3* db = nullptr;
     std::string path, note;
+    // The write-ahead log is folded back into the file in the worker's idle time, never inside the
+    // commit of a call the game waits for, and cut back to kLogBytes when it starts over.
+    static constexpr int kCheckpointPages = 256;
+    static constexpr int kLogBytes = 512 * 1024;
+    bool checkpointDue = false;
+    int checkpoints = 0;
     bool fresh = false;  // nothing was ever stored in the file: it gets the rivals
     int newFileRivals = 0;
     bool logNote = false;
@@ -265,6 +271,25 @@ struct EmbeddedCloud::Impl {
         auto o = eng::SqliteFile::open(file, {createLayout, checkLayout}, "cloud", when);
         db = o.db;
         note = o.note;
+        if (!o.inMemory) {
+            sqlite3_exec(db, fmt::format("PRAGMA journal_size_limit = {}", kLogBytes).c_str(), nullptr, nullptr, nullptr);
+            // In place of SQLite's own checkpoint inside a commit.
+            sqlite3_wal_hook(db, onWalCommit, this);
+        }
+    }
+
+    static int onWalCommit(void* self, sqlite3*, const char*, int pages) {
+        if (pages >= kCheckpointPages) static_cast<Impl*>(self)->checkpointDue = true;
+        return SQLITE_OK;
+    }
+
+    // The worker's idle work.
+    void checkpointIfDue() {
+        if (!checkpointDue || !db) return;
+        checkpointDue = false;
+        // Passive: copies what no reader still needs and never waits for another connection.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        ++checkpoints;
     }
 
     std::string stamp() {
@@ -565,6 +590,7 @@ EmbeddedCloud::EmbeddedCloud(Options options) : impl_(std::make_shared<Impl>()) 
     impl_->newFileRivals = std::max(0, options.rivals);
     impl_->logNote = options.logNote;
     impl_->worker = std::make_unique<CloudWorker>();
+    impl_->worker->setIdle([m = impl_.get()] { m->checkpointIfDue(); });
     // Even opening may take a while (a new file, a damaged one to set aside): not on the caller's time.
     Impl* m = impl_.get();
     impl_->worker->submit([m] {
@@ -595,6 +621,12 @@ const std::string& EmbeddedCloud::recoveryNote() const {
 const std::string& EmbeddedCloud::path() const { return impl_->path; }
 
 void EmbeddedCloud::drain() { impl_->worker->wait(); }
+
+int EmbeddedCloud::checkpointCount() {
+    int n = 0;
+    impl_->worker->runSync([&] { n = impl_->checkpoints; });
+    return n;
+}
 
 std::string EmbeddedCloud::formatTime(std::int64_t ms) {
     if (ms < 0) ms = 0;

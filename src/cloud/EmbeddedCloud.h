@@ -57,6 +57,9 @@ public:
     const std::string& path() const;
     // Waits until the worker has done everything asked so far (replies are then in the frame queue).
     void drain();
+    // Times the file's log was folded back since it opened (in the worker's idle time, never inside a
+    // call's commit).
+    int checkpointCount();
 
     // The operators' tool: writes a record with a chosen id (letters and digits, 1..32), readable by
     // everyone and writable by no account (the version record). `fields` is an object of integers,
