@@ -127,24 +127,30 @@ int breakQuality(const std::vector<char32_t>& cs, std::size_t i) {
     return 1;
 }
 
-}  // namespace
-
-float dialog::widthEm(const std::string& line) {
-    const std::string v = eng::Utf8::limited(line, eng::Label::kMaxChars);
-    float w = 0;
-    for (std::size_t i = 0; i < v.size();) w += charEm(next(v, i));
-    return w;
+// The text's paragraphs (its own line breaks), each decoded once.
+std::vector<Glyphs> paragraphs(const std::string& text) {
+    std::vector<Glyphs> out;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        out.push_back(glyphs(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        if (end == std::string::npos) return out;
+        start = end + 1;
+    }
 }
 
-std::string dialog::wrap(const std::string& text, float em) {
+struct Wrapped {
+    std::string lines;
+    int count = 0;     // lines
+    float widest = 0;  // the widest line, in ems
+};
+
+Wrapped wrapParagraphs(const std::vector<Glyphs>& paras, float em) {
     // A phrase break is taken when the line still keeps this share of the width.
     constexpr float kRoomy = 0.65f;
-    std::string out;
-    std::size_t start = 0;
+    Wrapped out;
     std::vector<float> upTo;
-    while (true) {
-        std::size_t end = text.find('\n', start);
-        const Glyphs g = glyphs(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    for (std::size_t p = 0; p < paras.size(); ++p) {
+        const Glyphs& g = paras[p];
         const std::vector<char32_t>& cs = g.cp;
         // Full lines, but no stub of a few characters left on a line of its own: then the lines are
         // made a little shorter, as long as that takes no more lines.
@@ -196,19 +202,32 @@ std::string dialog::wrap(const std::string& text, float em) {
                 break;
             }
         }
+        cuts.push_back(cs.size());
         std::size_t lineStart = 0;
         for (std::size_t cut : cuts) {
-            out += g.joined(lineStart, cut);
-            out += '\n';
+            float width = 0;
+            for (std::size_t k = lineStart; k < cut; ++k) width += charEm(cs[k]);
+            out.widest = std::max(out.widest, width);
+            ++out.count;
+            out.lines += g.joined(lineStart, cut);
+            if (cut != cs.size()) out.lines += '\n';
             lineStart = cut;
         }
-        out += g.joined(lineStart, cs.size());
-        if (end == std::string::npos) break;
-        out += "\n";
-        start = end + 1;
+        if (p + 1 < paras.size()) out.lines += '\n';
     }
     return out;
 }
+
+}  // namespace
+
+float dialog::widthEm(const std::string& line) {
+    const std::string v = eng::Utf8::limited(line, eng::Label::kMaxChars);
+    float w = 0;
+    for (std::size_t i = 0; i < v.size();) w += charEm(next(v, i));
+    return w;
+}
+
+std::string dialog::wrap(const std::string& text, float em) { return wrapParagraphs(paragraphs(text), em).lines; }
 
 namespace {
 
@@ -248,8 +267,17 @@ dialog::Fit dialog::fit(const std::string& text, float w, float h, float size) {
 
 dialog::Fit dialog::fitNow(const std::string& text, float w, float h, float size) {
     // The font's lines are one size apart and a full-width character is one size wide.
+    if (w > 0) {
+        const std::vector<Glyphs> paras = paragraphs(text);
+        for (float s = size;; s *= 0.94f) {
+            Wrapped r = wrapParagraphs(paras, w / s);
+            const bool fitsH = h <= 0 || r.count * s <= h;
+            const bool fitsW = r.widest * s <= w + 0.5f;
+            if ((fitsH && fitsW) || s < 12) return {s, std::move(r.lines), r.widest * s};
+        }
+    }
     for (float s = size;; s *= 0.94f) {
-        std::string lines = w > 0 ? wrap(text, w / s) : text;
+        std::string lines = text;
         int count = 1;
         float widest = 0;
         std::size_t from = 0;
@@ -261,7 +289,7 @@ dialog::Fit dialog::fitNow(const std::string& text, float w, float h, float size
             from = nl + 1;
         }
         bool fitsH = h <= 0 || count * s <= h;
-        bool fitsW = w <= 0 || widest * s <= w + 0.5f;
+        bool fitsW = true;
         if ((fitsH && fitsW) || s < 12) return {s, lines, widest * s};
     }
 }

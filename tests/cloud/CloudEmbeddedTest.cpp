@@ -420,6 +420,38 @@ TEST_F(CloudEmbedded, NoAccountIsMadeWithoutASecureSalt) {
     EXPECT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt) << "with randomness back, the sign-up works";
 }
 
+// SQLite would fold the log back inside some call's commit and keep it at 4 MB; the service does it
+// when its worker has nothing queued, and cuts the log back when it starts over.
+TEST_F(CloudEmbedded, TheLogIsFoldedBackInIdleTimeAndStaysSmall) {
+    auto cloud = open();
+    ASSERT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt);
+    auto r = CloudRecord::make("rank00");
+    r->set("03name", "first");
+    cloud->save(r);
+    drain();
+    ASSERT_FALSE(r->objectId().empty());
+    // A page or two a commit: 1500 commits would leave several megabytes of log.
+    const std::string big(3000, 'x');
+    for (int i = 0; i < 1500; ++i) {
+        r->set("03name", big + std::to_string(i));
+        cloud->save(r);
+    }
+    drain();
+    cloud->drain();
+    EXPECT_GT(cloud->checkpointCount(), 0);
+    r->set("03name", "last");  // the first commit after a full checkpoint starts the log over
+    cloud->save(r);
+    drain();
+    const fs::path wal = file_ + "-wal";
+    ASSERT_TRUE(fs::exists(wal));
+    EXPECT_LT(fs::file_size(wal), 2u * 1024 * 1024);
+    cloud.reset();
+    auto again = open();
+    auto rows = findAll(*again, CloudQuery("rank00").equalTo("objectId", r->objectId()));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->text("03name"), "last");
+}
+
 TEST_F(CloudEmbedded, StorageAndHashingRunOffTheCallersThread) {
     std::mutex m;
     std::set<std::thread::id> where;

@@ -254,6 +254,37 @@ TEST_F(StoreTest, RewritingTheValueAKeyHoldsWritesNothing) {
     EXPECT_FALSE(Store::hasKey("n"));
 }
 
+// The save is read whole when the store opens, after which a key it has not seen is missing without
+// asking the file. That must still hold when another copy of the game writes the file later, and a
+// save with more keys than the game ever writes is read key by key instead.
+TEST_F(StoreTest, ReadWholeAtOpenYetSeesLaterWritesAndOversizedSaves) {
+    Store::open(dir);
+    Store::setInt("a", 1);
+    Store::commitFrame();
+    Store::close();
+    rawExec(file, "INSERT INTO kv VALUES('b', 'planted')");
+    Store::open(dir);
+    EXPECT_EQ(Store::getInt("a"), 1);
+    EXPECT_EQ(Store::getString("b"), "planted");
+    EXPECT_FALSE(Store::hasKey("c"));
+    Store::commitFrame();
+    rawExec(file, "INSERT INTO kv VALUES('c', 3)");
+    EXPECT_EQ(Store::getInt("c"), 3) << "a key missing at open, written by another copy, is seen the next frame";
+    Store::close();
+    rawExec(file,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+            "INSERT INTO kv SELECT 'k' || i, i FROM n");
+    Store::open(dir);
+    EXPECT_EQ(Store::getInt("k1"), 1);
+    EXPECT_EQ(Store::getInt("k5000"), 5000);
+    EXPECT_EQ(Store::getString("b"), "planted");
+    EXPECT_FALSE(Store::hasKey("k5001"));
+    Store::setInt("k5000", 7);
+    Store::commitFrame();
+    reopen();
+    EXPECT_EQ(Store::getInt("k5000"), 7);
+}
+
 TEST_F(StoreTest, TheLogIsFoldedBackOffTheFrameAndStaysSmall) {
     Store::open(dir);
     const std::string big(2000, 'x');

@@ -588,10 +588,29 @@ TEST(DialogWrap, BreaksLongLinesKeepsClosingSignsAndLeavesNoStub) {
         {"みんなでたくさん移動しよう", 8, "みんなでたくさん\n移動しよう"},
         // With no room to spare a long word is still split rather than overflow.
         {"タツノオトシゴ", 4, "タツノオ\nトシゴ"},
+        // Malformed bytes (a damaged save's name) read as U+FFFD, which takes a full width.
+        {"あい\xffうえ", 3, "あい\xef\xbf\xbd\nうえ"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(dialog::wrap(c.text, c.em), c.want);
+    }
+}
+
+// A fitted text is kept, by its text and its box: the same text in another box is fitted anew.
+TEST(DialogFit, EachBoxGetsItsOwnFitEveryTime) {
+    const std::string t = "下の赤いモード変更から「ばーさすも～ど」に移動してください。";
+    const dialog::Fit wide = dialog::fit(t, 1400, 200, 40);
+    const dialog::Fit narrow = dialog::fit(t, 640, 200, 40);
+    const dialog::Fit low = dialog::fit(t, 640, 60, 40);
+    EXPECT_EQ(wide.lines.find('\n'), std::string::npos);
+    EXPECT_EQ(narrow.lines, "下の赤いモード変更から\n「ばーさすも～ど」に\n移動してください。");
+    EXPECT_LT(low.size, narrow.size) << "three lines do not fit 60 high at 40";
+    for (const auto& [box, want] : {std::pair{640.0f, narrow}, {1400.0f, wide}}) {
+        const dialog::Fit again = dialog::fit(t, box, 200, 40);
+        EXPECT_EQ(again.lines, want.lines);
+        EXPECT_EQ(again.size, want.size);
+        EXPECT_EQ(again.width, want.width);
     }
 }
 
