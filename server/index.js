@@ -74,8 +74,9 @@ const config = {
 };
 
 // One process serves one request at a time between its database waits; several share the port so
-// that many devices at once do not queue behind each other. The first sets the schema up alone,
-// the others start once it listens. A worker that stops takes the server down with it, so a broken
+// that many devices at once do not queue behind each other. They start one after another, each
+// once the one before listens: a starting process replaces the server's own SQL functions, and
+// two doing it at once make PostgreSQL refuse one ("tuple concurrently updated"). A worker that stops takes the server down with it, so a broken
 // server never looks healthy.
 const workers = Math.max(1, Number(process.env.MOFU_SERVER_WORKERS) || Math.min(4, os.cpus().length));
 
@@ -97,8 +98,8 @@ if (workers > 1 && cluster.isPrimary) {
     const w = cluster.fork();
     w.once('message', (m) => {
       if (m !== 'listening') return;
-      if (++started === 1) for (let i = 1; i < workers; ++i) fork();
-      if (started === workers) console.log(`mofu-server: listening on 127.0.0.1:${port} (${workers} processes)`);
+      if (++started < workers) fork();
+      else console.log(`mofu-server: listening on 127.0.0.1:${port} (${workers} processes)`);
     });
   };
   const stopAll = (code) => {

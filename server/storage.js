@@ -1,7 +1,7 @@
 // The database adapter with one shortcut: the game's count of a week's higher scores. Counting the
-// records above a score walks all of them, up to the whole week; a per-week table of how many
-// records hold each score (kept by a database trigger, see scripts/server-indexes) answers the same
-// question by summing far fewer rows. Ranking records are readable by everyone, so the read-rights
+// records above a score walks all of them, up to the whole week; per-week counts of the records in
+// blocks of scores (kept by a database trigger, see scripts/server-indexes) answer the same question
+// from one block a level. Ranking records are readable by everyone, so the read-rights
 // condition every client query carries never removes one: the sum is the count. Any other count,
 // or a database without that table, goes the usual way.
 const { PostgresStorageAdapter } = require('parse-server/lib/Adapters/Storage/Postgres/PostgresStorageAdapter');
@@ -26,12 +26,11 @@ class MofuStorageAdapter extends PostgresStorageAdapter {
     const fast = scoreCount(className, query);
     if (fast) {
       try {
-        const r = await this._client.one(
-          'SELECT coalesce(sum(n), 0)::bigint AS n FROM mofu_rank_scores WHERE week = $1 AND field = $2 AND score > $3',
+        const r = await this._client.one('SELECT mofu_rank_count_above($1, $2, $3) AS n',
           [fast.week, fast.field, fast.above]);
-        return Number(r.n);
+        if (r.n !== null) return Number(r.n);
       } catch (e) {
-        if (e.code !== '42P01') throw e; // no table: the indexes are dropped
+        if (e.code !== '42P01' && e.code !== '42883') throw e; // no table or function: the indexes are dropped
       }
     }
     return super.count(className, schema, query, ...rest);

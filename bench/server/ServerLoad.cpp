@@ -2,7 +2,11 @@
 // count of higher scores, its three rows (skipping to the player's place), and the opponent search.
 // Prints p50 and p99 of each. Usage:
 //   mofu_server_load URL APP_ID CLIENT_KEY WEEK [--clients 50] [--requests 300] [--players 100000]
+//                    [--interval-ms 0]
 // WEEK is the seeded week; --players the number of seeded records (the spread of ranks to skip to).
+// With --interval-ms 0 every client sends its next request as soon as the last is answered (the
+// server's capacity). A game sends at most one a flush tick (101 frames, 1.7 s); --interval-ms N
+// has each client start a request every N ms, whatever the answers take, as devices do.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -74,11 +78,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string url = argv[1], app = argv[2], key = argv[3], week = argv[4];
-    int clients = 50, requests = 300, players = 100000;
+    int clients = 50, requests = 300, players = 100000, intervalMs = 0;
     for (int i = 5; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--clients")) clients = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--requests")) requests = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--players")) players = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--interval-ms")) intervalMs = std::atoi(argv[i + 1]);
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);
     const char* kinds[] = {"rank count", "ranking rows", "opponent search"};
@@ -96,7 +101,14 @@ int main(int argc, char** argv) {
             std::mt19937 rng(static_cast<unsigned>(c) * 7919u + 1);
             std::uniform_int_distribution<int> points(0, 5000), place(1, players), games(0, 40), ms(0, 999);
             std::vector<std::vector<double>> mine(3);
+            // Paced clients start spread over one interval, as devices do not tick together.
+            auto next = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(intervalMs > 0 ? static_cast<long>(c) * intervalMs / clients : 0);
             for (int i = 0; i < requests; ++i) {
+                if (intervalMs > 0) {
+                    std::this_thread::sleep_until(next);
+                    next += std::chrono::milliseconds(intervalMs);
+                }
                 int kind = i % 3;
                 std::string q;
                 if (kind == 0) {
@@ -125,8 +137,9 @@ int main(int argc, char** argv) {
     }
     for (auto& t : threads) t.join();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    std::printf("%d clients, %d requests each, %d failed, %.1f s, %.0f requests/s\n", clients, requests, failed.load(), wall,
-                clients * requests / wall);
+    std::printf("%d clients, %d requests each%s, %d failed, %.1f s, %.0f requests/s\n", clients, requests,
+                intervalMs > 0 ? (", one every " + std::to_string(intervalMs) + " ms").c_str() : " back to back", failed.load(),
+                wall, clients * requests / wall);
     std::printf("%-16s %8s %8s %8s\n", "query", "n", "p50 ms", "p99 ms");
     for (int k = 0; k < 3; ++k)
         std::printf("%-16s %8zu %8.1f %8.1f\n", kinds[k], times[k].size(), percentile(times[k], 0.5), percentile(times[k], 0.99));

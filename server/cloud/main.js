@@ -59,7 +59,7 @@ Parse.Cloud.beforeSave('rank00', (req) => {
 });
 
 // The ranking's rows start at the player's place, a skip of up to the whole week. The database
-// would walk every skipped record; instead the score at that place is found in the week's table of
+// would walk every skipped record; instead the score at that place is found in the week's blocks of
 // score counts (scripts/server-indexes), and the query asks for the records from that score on,
 // skipping only the few equal scores before the place. Only the game's own form of the query is
 // changed, and the answer is the same. The place sought is the record just before the first row,
@@ -78,15 +78,10 @@ Parse.Cloud.beforeFind('rank00', async (req) => {
   if (Object.keys(where).length !== 1 || typeof where.f02week !== 'string') return;
   let place;
   try {
-    place = await db().oneOrNone(
-      `WITH unscored AS (SELECT count(*)::bigint AS n FROM "rank00" WHERE "f02week" = $1 AND "${column}" IS NULL)
-       SELECT t.score, (SELECT n FROM unscored) + t.upto - t.n AS above FROM (
-         SELECT score, n, sum(n) OVER (ORDER BY score DESC) AS upto FROM mofu_rank_scores
-         WHERE week = $1 AND field = $2) t
-       WHERE (SELECT n FROM unscored) + t.upto > $3 AND (SELECT n FROM unscored) <= $3
-       ORDER BY t.score DESC LIMIT 1`, [where.f02week, column, q.skip - 1]);
+    place = await db().oneOrNone('SELECT score, above FROM mofu_rank_place($1, $2, $3)',
+      [where.f02week, column, q.skip - 1]);
   } catch (e) {
-    if (e.code === '42P01') return; // no table of score counts: the plain query
+    if (e.code === '42P01' || e.code === '42883') return; // no score blocks: the plain query
     throw e;
   }
   if (!place) return;

@@ -1,5 +1,8 @@
 #include "cloud/RemoteCloud.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -121,6 +124,8 @@ struct RemoteCloud::Impl {
     std::condition_variable wake;
     std::deque<std::function<void(CURL*)>> jobs;
     bool stop = false;
+    std::atomic<bool> closing{false};
+    std::chrono::steady_clock::time_point closeBy;  // set before `closing`
     std::string token;  // the session of the signed-in account; under `mutex`
     CloudUserPtr current;  // frame thread only
     std::thread thread;
@@ -144,6 +149,11 @@ struct RemoteCloud::Impl {
             job(easy);
         }
         if (easy) curl_easy_cleanup(easy);
+    }
+
+    static int pastCloseDeadline(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        auto* impl = static_cast<Impl*>(self);
+        return impl->closing.load() && std::chrono::steady_clock::now() >= impl->closeBy ? 1 : 0;
     }
 
     // Runs `work` on the client's thread; what it returns runs on the frame thread.
@@ -183,6 +193,15 @@ struct RemoteCloud::Impl {
             out.error = CloudError(CloudError::Network, "no HTTP client");
             return out;
         }
+        long timeoutMs = opts.timeoutMs;
+        if (closing.load()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(closeBy - std::chrono::steady_clock::now()).count();
+            if (left <= 0) {
+                out.error = CloudError(CloudError::Network, "not sent: the game closed first");
+                return out;
+            }
+            timeoutMs = std::min<long>(timeoutMs, static_cast<long>(left));
+        }
         curl_easy_reset(easy);
         std::string url = opts.url + path + (query.empty() ? "" : "?" + query);
         std::string answer, payload;
@@ -209,8 +228,12 @@ struct RemoteCloud::Impl {
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &answer);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, opts.timeoutMs);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, opts.timeoutMs);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+        // A request already on its way when the game closes stops at the close deadline too.
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, pastCloseDeadline);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         CURLcode rc = curl_easy_perform(easy);
@@ -329,6 +352,8 @@ RemoteCloud::~RemoteCloud() {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         impl_->stop = true;
     }
+    impl_->closeBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(impl_->opts.closeGraceMs);
+    impl_->closing.store(true);
     impl_->wake.notify_one();
     if (impl_->thread.joinable()) impl_->thread.join();
 }

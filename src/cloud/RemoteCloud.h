@@ -22,6 +22,9 @@ public:
         std::string clientKey;  // of the game carries them
         std::string masterKey;  // the operator tool only; never logged
         long timeoutMs = 10000;
+        // How long closing the game may still spend sending what is queued; offline, every
+        // queued save would otherwise wait out its own timeout before the process can end.
+        long closeGraceMs = 2000;
     };
     // The default settings with MOFU_SERVER_URL, MOFU_APP_ID and MOFU_CLIENT_KEY applied.
     static Options fromEnvironment();
@@ -29,7 +32,9 @@ public:
     static constexpr const char* kDefaultClientKey = "mofu-client";
 
     explicit RemoteCloud(Options options);
-    // Sends what is still queued (the player's last saves), then stops.
+    // Sends what is still queued (the player's last saves) within the close grace, then stops;
+    // what is not sent by then fails with a network error, as any save offline does (a save sends
+    // the whole record, so the next one carries it).
     ~RemoteCloud() override;
 
     void signUp(const CloudUserPtr& user, Done done = {}) override;

@@ -175,6 +175,31 @@ TEST_F(RemoteCloudTest, NoAnswerIsANetworkErrorLikeAnyOther) {
     }
 }
 
+TEST_F(RemoteCloudTest, ClosingOfflineGivesUpOnTheQueuedSavesAtTheGrace) {
+    SlowServer silent(std::chrono::milliseconds(0), "{}", /*hold=*/true);
+    std::vector<std::optional<CloudError>> done(3);
+    {
+        auto o = at(silent.url());
+        o.closeGraceMs = 0;
+        RemoteCloud client(o);
+        for (auto& d : done) {
+            auto r = CloudRecord::make("rank00");
+            r->set("03name", "mofu");
+            client.save(r, [&d](const std::optional<CloudError>& e) { d = e ? e : CloudError(CloudError::Network, "ok?"); });
+        }
+        silent.awaitRequest();
+    }  // the game closes with the first save on its way and two queued
+    while (eng::FrameQueue::pending() > 0) eng::FrameQueue::runPending();
+    for (size_t i = 0; i < done.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(done[i]);
+        EXPECT_EQ(done[i]->code(), CloudError::Network);
+        // Not the ten-second timeout: the one on its way is stopped, the others never sent.
+        EXPECT_EQ(std::string(done[i]->what()).find("Timeout"), std::string::npos) << done[i]->what();
+    }
+    EXPECT_NE(std::string(done[2]->what()).find("not sent"), std::string::npos) << done[2]->what();
+}
+
 TEST_F(RemoteCloudTest, AnAnswerThatIsNotTheServicesIsAnError) {
     const struct {
         const char* what;

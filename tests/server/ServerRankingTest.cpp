@@ -1,12 +1,27 @@
-// The server finds a deep place of the ranking by seeking in its index rather than walking the
-// skipped records: the rows must be exactly those of the plain query (which the master key gets).
+// The server finds a deep place of the ranking, and counts the higher scores, from its blocks of
+// score counts rather than walking the records: rows and counts must be exactly those of the plain
+// query (which the master key gets).
 #include <algorithm>
+#include <cctype>
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
 #include "TestServer.h"
 
 using nlohmann::json;
+
+namespace {
+std::string percent(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.') out += static_cast<char>(c);
+        else out += fmt::format("%{:02X}", c);
+    }
+    return out;
+}
+}  // namespace
 
 TEST(ServerRanking, DeepRowsAreTheSameAsThePlainQuerys) {
     MOFU_NEED_SERVER();
@@ -38,6 +53,18 @@ TEST(ServerRanking, DeepRowsAreTheSameAsThePlainQuerys) {
                 EXPECT_EQ(b, a);
                 EXPECT_EQ(a.size(), static_cast<size_t>(std::clamp(320 - skip, 0, 3)));
             }
+        }
+    }
+    for (const char* field : {"f11col", "f12ver"}) {
+        for (double above : {-5.0, 0.0, 0.5, 1.0, 2.0, 17.0, 39.9, 40.0, 1e9}) {
+            SCOPED_TRACE(std::string(field) + " above " + std::to_string(above));
+            json where = {{"f02week", "2024/05/06"}, {field, {{"$gt", above}}}};
+            std::string q = "/classes/rank00?count=1&limit=0&where=" + percent(where.dump());
+            auto plain = TestServer::rest("GET", q, "master");
+            auto fast = TestServer::rest("GET", q, signedIn);
+            ASSERT_TRUE(plain.body.contains("count")) << plain.text;
+            ASSERT_TRUE(fast.body.contains("count")) << fast.text;
+            EXPECT_EQ(fast.body["count"], plain.body["count"]);
         }
     }
 }
