@@ -29,6 +29,9 @@ void Result_button::step() {
 
 void Result_button::press(eng::Vec2) {
     if (Main::game_finish_s) return;  // the flush has not booked the game yet
+    // The doors are on their way after "menu": the choice is made, "again" must not build a board
+    // behind them.
+    if (Gate::sta == 3 || Gate::sta == 4) return;
     const bool game = isGame();
     if (game) {
         const int s = Menu_mgr::stage;
