@@ -1,7 +1,9 @@
 // A long session, as a player who never puts the phone down: from the title to the menu, a card,
 // "すたーと", the board played with blind taps, "もういちど" nine times out of ten and back to the menu
-// through the doors the tenth, every window and advert closed as it comes. A million frames, headless
-// as the game runs in tests, with its store and embedded cloud in a data folder of their own.
+// through the doors the tenth; every third visit of the menu a versus battle instead (the team of
+// cards 1 to 5, an opponent of this hour, hidden by the house); every window and advert closed as it
+// comes. A million frames, headless as the game runs in tests, with its store and embedded cloud
+// (its rival players included) in a data folder of their own.
 //
 // Reports the resident memory at the start, after the warm-up (the first games: the scenes, the
 // store's and the cloud's page caches and the sound record fill to their size) and at the end, with
@@ -40,6 +42,7 @@
 #include "screens/dialog.h"
 #include "state/Main.h"
 #include "versus/Result_panel.h"
+#include "versus/VS_Stage.h"
 
 namespace {
 
@@ -78,8 +81,9 @@ void tap(eng::Object* o) {
 // One look at the screen and at most one touch, as a player does every tenth of a second.
 class Player {
 public:
-    long games = 0;   // results seen
-    long visits = 0;  // times back to the menu
+    long games = 0;    // results seen
+    long battles = 0;  // of them, versus battles
+    long visits = 0;   // times back to the menu
 
     void act() {
         eng::Object* o = nullptr;
@@ -88,37 +92,77 @@ public:
         } else if (dialog::sta != 0) {
             if (dialog::sta == 2 && ((o = touchable("button_y")) || (o = touchable("button_n")))) tap(o);
         } else if (Main::scene == 2) {
-            if (Menu_mgr::sta != 1 || Gate::sta != 0) return;
-            // A different card each visit, so every creature's board is played.
-            if (Menu_mgr::stage == 0)
-                o = touchable(fmt::format("stage_{:02d}", 1 + visits % 20));
-            else
-                o = touchable("start");
-            if (o) tap(o);
+            menu();
         } else if (Main::scene == 3) {
-            if (Result_panel::sta == 2 && !Main::game_finish_s) {
-                ++games;
-                if (games % kMenuEvery == 0) {
-                    if ((o = touchable("menu"))) {
-                        tap(o);
-                        ++visits;
-                    }
-                } else if ((o = touchable("game"))) {
-                    tap(o);
-                }
-            } else if (Game_mgr::sta == 10) {
-                tiles_.clear();
-                for (eng::Object* t : eng::Engine::objects())
-                    if (t->touch && t->name.rfind("mofu[", 0) == 0) tiles_.push_back(t);
-                if (!tiles_.empty())
-                    tap(tiles_[std::uniform_int_distribution<std::size_t>(0, tiles_.size() - 1)(rng_)]);
-            }
+            board();
         }
     }
 
 private:
+    // Every third visit of the menu is for a battle; a battle that cannot be set up in a minute of
+    // touches (no opponent this hour) gives way to a collect game.
+    void menu() {
+        eng::Object* o = nullptr;
+        if (Menu_mgr::sta != 1 || Gate::sta != 0) return;
+        const bool battle = visits % kBattleEvery == kBattleEvery - 1 && menuTouches_ < kMenuPatience;
+        ++menuTouches_;
+        const int mode = battle ? 2 : 1;
+        if (Menu_mgr::mode != mode) {
+            o = touchable(mode == 2 ? "mode2" : "mode1");
+        } else if (mode == 1) {
+            // A different card each visit, so every creature's board is played.
+            o = touchable(Menu_mgr::stage == 0 ? fmt::format("stage_{:02d}", 1 + visits % 20) : "start");
+        } else if (Menu_mgr::vs == -1) {
+            o = touchable(fmt::format("stage_{:02d}", Menu_mgr::select + 1));  // the team: cards 1 to 5
+        } else if (!VS_Stage::teamComplete()) {
+            o = touchable("vs0");
+        } else if (Menu_mgr::vs >= 1) {
+            o = touchable("start");
+        } else {
+            for (int k = 1; k <= 4 && !o; ++k)
+                if (VS_Stage::choosable(k)) o = touchable(fmt::format("vs{}", k));
+            if (!o && menuTouches_ % 50 == 0) o = touchable("vs5");  // look for opponents again
+        }
+        if (o) tap(o);
+    }
+
+    void board() {
+        eng::Object* o = nullptr;
+        menuTouches_ = 0;
+        const bool versus = Menu_mgr::mode == 2;
+        if (Result_panel::sta != 2) answered_ = false;
+        if (Result_panel::sta == 2 && !Main::game_finish_s) {
+            if (answered_) return;  // one choice per result: the doors or the panel are on their way
+            answered_ = true;
+            ++games;
+            battles += versus ? 1 : 0;
+            if (versus || games % kMenuEvery == 0) {
+                if ((o = touchable("menu"))) {
+                    tap(o);
+                    ++visits;
+                }
+            } else if ((o = touchable("game"))) {
+                tap(o);
+            }
+        } else if (versus && Game_mgr::sta == 2) {
+            if ((o = touchable("house"))) tap(o);  // hide the team where the house puts it, then start
+        } else if (Game_mgr::sta == 10 && (!versus || Game_mgr::turn == 0)) {
+            tiles_.clear();
+            for (eng::Object* t : eng::Engine::objects())
+                if (t->touch && t->name.rfind("mofu[", 0) == 0) tiles_.push_back(t);
+            if (!tiles_.empty())
+                tap(tiles_[std::uniform_int_distribution<std::size_t>(0, tiles_.size() - 1)(rng_)]);
+        }
+    }
+
+    // The opponent search matches experience (a fifth of our games at least), so once the player has
+    // far more games than the embedded rivals the battles stop and the visits are collect games.
+    static constexpr int kBattleEvery = 3;    // menu visits
+    static constexpr int kMenuPatience = 600;  // touches on the menu before a battle gives way
     std::mt19937 rng_{1};
     std::vector<eng::Object*> tiles_;
+    int menuTouches_ = 0;
+    bool answered_ = false;
 };
 
 void BM_SoakBoardGames(benchmark::State& state) {
@@ -152,6 +196,7 @@ void BM_SoakBoardGames(benchmark::State& state) {
         for (long f = 1; f <= frames; ++f) {
             Main::tutnum = 108;
             for (int& plays : Main::neko_rem) plays = 20;  // never out of plays
+            for (int k = 1; k <= 5; ++k) Main::neko_have[k] = std::max(Main::neko_have[k], 1);  // the team
             if (f % 6 == 0) player.act();
             eng::Engine::frame();
             if (!warm && player.games >= kWarmUpGames) {
@@ -162,8 +207,8 @@ void BM_SoakBoardGames(benchmark::State& state) {
             if (f % kSampleEvery == 0) {
                 const long rss = rssKiB();
                 if (warm) peak = std::max(peak, rss);
-                std::fprintf(stderr, "soak: frame %ld, %ld games, %ld menu visits, RSS %ld KiB, heap %ld KiB\n", f,
-                             player.games, player.visits, rss, heapKiB());
+                std::fprintf(stderr, "soak: frame %ld, %ld games (%ld battles), %ld menu visits, RSS %ld KiB, heap %ld KiB\n",
+                             f, player.games, player.battles, player.visits, rss, heapKiB());
                 stalled = stalled || player.games == lastGames;
                 lastGames = player.games;
             }
@@ -173,6 +218,7 @@ void BM_SoakBoardGames(benchmark::State& state) {
     peak = std::max(peak, end);
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["games"] = static_cast<double>(player.games);
+    state.counters["battles"] = static_cast<double>(player.battles);
     state.counters["menu_visits"] = static_cast<double>(player.visits);
     state.counters["warm_up_frames"] = static_cast<double>(warmFrame);
     state.counters["rss_start_kb"] = static_cast<double>(start);
