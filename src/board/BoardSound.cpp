@@ -210,5 +210,10 @@ std::vector<std::uint8_t> BoardSound::make(const std::string& name) {
 }
 
 void BoardSound::registerAll() {
-    for (const std::string& n : clipNames()) eng::Assets::addClipLazy(n, [n] { return make(n); });
+    for (const std::string& n : clipNames()) {
+        if (n.rfind("bgm/", 0) == 0)
+            eng::Assets::addMusicLazy(n, [n] { return make(n); });
+        else
+            eng::Assets::addClipLazy(n, [n] { return make(n); });
+    }
 }

@@ -105,18 +105,32 @@ void Assets::addClip(const std::string& name, std::vector<std::uint8_t> wav) {
     std::unique_lock lock(mutex_);
     Clip& c = clips_[name];
     changed_.wait(lock, [&] { return c.state != State::Making; });
-    c = Clip{std::move(wav), nullptr, State::Ready, nextSeq_++};
+    c = Clip{std::make_shared<const std::vector<std::uint8_t>>(std::move(wav)), nullptr, State::Ready, nextSeq_++, false};
 }
 
 void Assets::addClipLazy(const std::string& name, std::function<std::vector<std::uint8_t>()> make) {
+    addLazyClip(name, std::move(make), false);
+}
+
+void Assets::addLazyClip(const std::string& name, std::function<std::vector<std::uint8_t>()> make, bool music) {
     std::unique_lock lock(mutex_);
     Clip& c = clips_[name];
     changed_.wait(lock, [&] { return c.state != State::Making; });
-    c = Clip{{}, std::move(make), State::Pending, nextSeq_++};
+    c = Clip{std::make_shared<const std::vector<std::uint8_t>>(), std::move(make), State::Pending, nextSeq_++, music};
     if (!workers_.empty()) {
         queue_.insert(queue_.begin(), Job{true, name});
         changed_.notify_all();
     }
+}
+
+void Assets::addMusicLazy(const std::string& name, std::function<std::vector<std::uint8_t>()> make) {
+    addLazyClip(name, std::move(make), true);
+}
+
+bool Assets::isMusic(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto it = clips_.find(name);
+    return it != clips_.end() && it->second.music;
 }
 
 bool Assets::hasClip(const std::string& name) {
@@ -124,7 +138,9 @@ bool Assets::hasClip(const std::string& name) {
     return clips_.count(name) != 0;
 }
 
-const std::vector<std::uint8_t>* Assets::clip(const std::string& name) {
+const std::vector<std::uint8_t>* Assets::clip(const std::string& name) { return clipShared(name).get(); }
+
+std::shared_ptr<const std::vector<std::uint8_t>> Assets::clipShared(const std::string& name) {
     std::unique_lock lock(mutex_);
     auto it = clips_.find(name);
     if (it == clips_.end()) return nullptr;
@@ -140,11 +156,11 @@ const std::vector<std::uint8_t>* Assets::clip(const std::string& name) {
             wav = make();
         }
         lock.lock();
-        c.wav = std::move(wav);
+        c.wav = std::make_shared<const std::vector<std::uint8_t>>(std::move(wav));
         c.state = State::Ready;
         changed_.notify_all();
     }
-    return &c.wav;
+    return c.wav;
 }
 
 bool Assets::clipReady(const std::string& name) {
@@ -244,7 +260,7 @@ void Assets::work() {
             c.state = State::Making;
             auto make = c.make;
             lock.unlock();
-            auto wav = make();
+            auto wav = std::make_shared<const std::vector<std::uint8_t>>(make());
             lock.lock();
             c.wav = std::move(wav);
             c.make = nullptr;
@@ -310,6 +326,7 @@ std::vector<std::string> Assets::pictureNames() {
 }
 
 std::vector<std::string> Assets::clipNames() {
+    std::lock_guard lock(mutex_);
     std::vector<std::string> names;
     names.reserve(clips_.size());
     for (auto& [k, v] : clips_) names.push_back(k);

@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,8 +37,14 @@ public:
 
     static void addClip(const std::string& name, std::vector<std::uint8_t> wav);
     static void addClipLazy(const std::string& name, std::function<std::vector<std::uint8_t>()> make);
+    // Music: streamed by the sound device while it plays, never loaded whole as a clip.
+    static void addMusicLazy(const std::string& name, std::function<std::vector<std::uint8_t>()> make);
+    static bool isMusic(const std::string& name);
     static bool hasClip(const std::string& name);
     static const std::vector<std::uint8_t>* clip(const std::string& name);
+    // The same, shared: the bytes outlive a replaced or cleared clip for as long as they are held (a
+    // sound device streaming them, a thread loading them).
+    static std::shared_ptr<const std::vector<std::uint8_t>> clipShared(const std::string& name);
     static bool clipReady(const std::string& name);
 
     // Workers make lazy assets whose names begin with an earlier prefix first; the rest follow in the
@@ -66,16 +73,18 @@ private:
         bool released = false;
     };
     struct Clip {
-        std::vector<std::uint8_t> wav;
+        std::shared_ptr<const std::vector<std::uint8_t>> wav;  // never null
         std::function<std::vector<std::uint8_t>()> make;
         State state = State::Ready;
         std::uint64_t seq = 0;
+        bool music = false;
     };
     struct Job {
         bool clip = false;
         std::string name;
     };
 
+    static void addLazyClip(const std::string& name, std::function<std::vector<std::uint8_t>()> make, bool music);
     static void work();
     static bool takeJob(Job& job);
     static int rank(const std::string& name);

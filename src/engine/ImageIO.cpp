@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <stb_image_resize.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 #include <stdexcept>
 
 namespace eng {
@@ -40,6 +44,58 @@ Image ImageIO::loadPng(const std::string& path) {
     if (!raw) throw std::runtime_error("cannot read " + path + ": " + IMG_GetError());
     Image out = fromSurface(raw);
     if (out.empty()) throw std::runtime_error("cannot read " + path + ": " + SDL_GetError());
+    return out;
+}
+
+namespace {
+
+// Unsharp masking on premultiplied pixels: out = in + amount * (in - 3x3 blur), so a shrunk picture
+// keeps the crispness that drawing it at a fractional position takes away again.
+void sharpen(Image& img, float amount) {
+    const int w = img.w, h = img.h;
+    std::vector<float> pm(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0; i < pm.size(); i += 4) {
+        float a = img.px[i + 3] / 255.0f;
+        for (int c = 0; c < 3; ++c) pm[i + c] = img.px[i + c] * a;
+        pm[i + 3] = img.px[i + 3];
+    }
+    auto at = [&](int x, int y, int c) {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        return pm[(static_cast<std::size_t>(y) * w + x) * 4 + c];
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float v[4];
+            for (int c = 0; c < 4; ++c) {
+                float blur = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) blur += at(x + dx, y + dy, c) * ((dx == 0 ? 2 : 1) * (dy == 0 ? 2 : 1));
+                blur /= 16.0f;
+                float here = at(x, y, c);
+                v[c] = here + amount * (here - blur);
+            }
+            float a = std::clamp(v[3], 0.0f, 255.0f);
+            std::uint8_t* px = img.at(x, y);
+            px[3] = static_cast<std::uint8_t>(std::lround(a));
+            for (int c = 0; c < 3; ++c)
+                px[c] = a > 0.5f ? static_cast<std::uint8_t>(std::lround(std::clamp(v[c] / (a / 255.0f), 0.0f, 255.0f))) : 0;
+        }
+}
+
+}  // namespace
+
+Image ImageIO::resized(const Image& img, int w, int h) {
+    if (w <= 0 || h <= 0 || img.empty() || img.px.size() != static_cast<std::size_t>(img.w) * img.h * 4) return Image();
+    if (w == img.w && h == img.h) return img;
+    Image out(w, h);
+    // Catmull-Rom keeps edges crisp; values are blended as stored, as the renderer's own scaling does.
+    int ok = stbir_resize_uint8_generic(img.px.data(), img.w, img.h, img.w * 4, out.px.data(), w, h, w * 4, 4, 3, 0,
+                                        STBIR_EDGE_CLAMP, STBIR_FILTER_CATMULLROM, STBIR_COLORSPACE_LINEAR, nullptr);
+    if (!ok) return Image();
+    // Drawing it at a fractional position blurs it once more: as much crispness is given back, so
+    // it looks like the large picture scaled down by the renderer, without that one's shimmer.
+    sharpen(out, 0.7f);
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/FrameStats.h"
+#include "engine/ImageIO.h"
 #include "engine/TextCache.h"
 
 namespace eng {
@@ -78,10 +79,19 @@ Placement place(const Affine& m) {
 }  // namespace
 
 struct Renderer::Impl {
+    // A window's texture is no bigger than the largest size its picture has been drawn at. A picture
+    // first seen small (a zoom's first frame) keeps its pixels for a moment, so it can grow at once;
+    // after that, growing asks the workers to paint it again and draws the smaller texture meanwhile.
     struct Picture {
         SDL_Texture* tex = nullptr;
         std::uint64_t version = 0;
+        int texW = 0, texH = 0;      // the texture's size
+        int imgW = 0, imgH = 0;      // the picture's own size
+        float needW = 0, needH = 0;  // the largest size drawn so far, in pixels
+        long long keepUntil = -1;    // window: its pixels stay in the assets until this frame
+        bool regrow = false;         // pixels asked for again, to make a larger texture
     };
+    static constexpr int kKeepFrames = 30;
     // What a label was composed at. A label keeps its texture while its scale moves (a zoom, a pop)
     // and is composed again only once its drawn size has held still at another size.
     struct LabelState {
@@ -95,6 +105,7 @@ struct Renderer::Impl {
     SDL_Renderer* r;
     TextCache text;
     std::unordered_map<std::string, Picture> pictures;
+    std::set<std::string> keeping;  // pictures whose pixels are kept for now (window)
     std::unordered_map<std::uint64_t, LabelState> labels;
     int w = 0, h = 0;
     bool windowMode = false;
@@ -110,6 +121,16 @@ struct Renderer::Impl {
             if (p.tex) SDL_DestroyTexture(p.tex);
     }
 
+    // The size to make a texture of the picture at: the largest drawn so far, never above its own size.
+    static int fit(float need, int own) {
+        if (!(need > 0) || !finite(need)) return own;
+        return std::clamp(static_cast<int>(std::ceil(need - 0.01f)), 1, own);
+    }
+
+    bool tooSmall(const Picture& p) const {
+        return (p.texW < p.imgW && fit(p.needW, p.imgW) > p.texW) || (p.texH < p.imgH && fit(p.needH, p.imgH) > p.texH);
+    }
+
     SDL_Texture* picture(const std::string& name) {
         std::uint64_t version = Assets::pictureVersion(name);
         if (version == 0) {
@@ -117,34 +138,134 @@ struct Renderer::Impl {
             return nullptr;
         }
         Picture& p = pictures[name];
-        if (p.version == version) return p.tex;
+        if (p.version == version && !(windowMode && p.tex && tooSmall(p))) return p.tex;
+        bool fresh = p.version != version || !p.tex;
         if (windowMode) {
-            // Never paint here: ask the workers and keep the last frame up until it is made.
-            if (!Assets::pictureReady(name) && Assets::workersRunning()) {
-                Assets::prefer(name);
-                held = true;
-                return nullptr;
-            }
-            if (uploadUs > kUploadBudgetUs) {
-                held = true;
-                return nullptr;
+            if (!fresh) {
+                // Drawn larger than its texture: the smaller one serves until the pixels are back.
+                if (!Assets::pictureReady(name) && Assets::workersRunning()) {
+                    if (!p.regrow) Assets::prefer(name);
+                    p.regrow = true;
+                    return p.tex;
+                }
+                if (uploadUs > kUploadBudgetUs) return p.tex;
+            } else {
+                // Never paint here: ask the workers and keep the last frame up until it is made.
+                if (!Assets::pictureReady(name) && Assets::workersRunning()) {
+                    Assets::prefer(name);
+                    held = true;
+                    return nullptr;
+                }
+                if (uploadUs > kUploadBudgetUs) {
+                    held = true;
+                    return nullptr;
+                }
             }
         }
         FrameStats::Scope paint(FrameStats::Part::Paint);
         auto t0 = std::chrono::steady_clock::now();
-        if (p.tex) SDL_DestroyTexture(p.tex);
-        p.tex = nullptr;
+        SDL_Texture* made = upload(name, p, version);
+        if (made || fresh) {
+            if (p.tex) SDL_DestroyTexture(p.tex);
+            p.tex = made;
+        }
+        uploadUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        return p.tex;
+    }
+
+    // A texture of the picture at the size it is needed (window mode) or its own (screenshots).
+    SDL_Texture* upload(const std::string& name, Picture& p, std::uint64_t version) {
         p.version = version;  // a picture that cannot be made is not retried until it changes
+        p.regrow = false;
         const Image* img = Assets::picture(name);
         if (!img || img->empty() || img->px.size() != static_cast<std::size_t>(img->w) * img->h * 4) {
             warnOnce("picture \"" + name + "\" is empty or malformed");
             return nullptr;
         }
-        p.tex = TextCache::upload(r, *img);
-        if (!p.tex) warnOnce("cannot make a texture for \"" + name + "\": " + SDL_GetError());
-        if (windowMode && p.tex) Assets::releasePixels(name);  // the texture is the only copy needed now
-        uploadUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-        return p.tex;
+        p.imgW = img->w;
+        p.imgH = img->h;
+        int w = img->w, h = img->h;
+        Image small;
+        if (windowMode) {
+            w = fit(p.needW, img->w);
+            h = fit(p.needH, img->h);
+            // Growing while the size still moves: a step ahead, so a zoom does not remake it every frame.
+            if (p.tex && frameNo <= p.keepUntil) {
+                w = std::min(img->w, std::max(w, w + w / 4));
+                h = std::min(img->h, std::max(h, h + h / 4));
+            }
+            if (w < img->w || h < img->h) small = ImageIO::resized(*img, w, h);
+            if (small.empty()) w = img->w, h = img->h;
+        }
+        SDL_Texture* t = TextCache::upload(r, small.empty() ? *img : small);
+        if (!t) {
+            warnOnce("cannot make a texture for \"" + name + "\": " + SDL_GetError());
+            return nullptr;
+        }
+        p.texW = w;
+        p.texH = h;
+        if (windowMode) {
+            if (w == img->w && h == img->h) {
+                Assets::releasePixels(name);  // its own size: the texture is the only copy needed now
+                p.keepUntil = -1;
+            } else {
+                p.keepUntil = frameNo + kKeepFrames;
+                keeping.insert(name);
+            }
+        }
+        return t;
+    }
+
+    // Pictures whose drawn size has settled give their pixels back, their texture cut to the size
+    // they have been drawn at.
+    void settle() {
+        for (auto it = keeping.begin(); it != keeping.end();) {
+            Picture& p = pictures[*it];
+            if (frameNo <= p.keepUntil) {
+                ++it;
+                continue;
+            }
+            int w = fit(p.needW, p.imgW), h = fit(p.needH, p.imgH);
+            if (p.tex && (p.texW > w || p.texH > h)) {
+                if (uploadUs > kUploadBudgetUs) {
+                    ++it;  // next frame
+                    continue;
+                }
+                FrameStats::Scope paint(FrameStats::Part::Paint);
+                auto t0 = std::chrono::steady_clock::now();
+                const Image* img = Assets::pictureReady(*it) ? Assets::picture(*it) : nullptr;
+                Image small = img ? ImageIO::resized(*img, w, h) : Image();
+                if (SDL_Texture* t = small.empty() ? nullptr : TextCache::upload(r, small)) {
+                    SDL_DestroyTexture(p.tex);
+                    p.tex = t;
+                    p.texW = w;
+                    p.texH = h;
+                }
+                uploadUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            }
+            Assets::releasePixels(*it);
+            p.keepUntil = -1;
+            it = keeping.erase(it);
+        }
+    }
+
+    // Where a sprite lands on screen, in pixels before rotation; false when it is not drawn.
+    bool drawnSize(const Object& o, const Sprite& s, Placement& pl, float& dw, float& dh) const {
+        pl = place(o.worldTransform());
+        if (!pl.ok) return false;
+        float ppu = Camera::pixelsPerUnit();
+        dw = std::fabs(s.size.x) * pl.sx * ppu;
+        dh = std::fabs(s.size.y) * pl.sy * ppu;
+        return dw > 0.01f && dh > 0.01f && finite(dw) && finite(dh);
+    }
+
+    void need(const Object& o, const Sprite& s) {
+        Placement pl;
+        float dw = 0, dh = 0;
+        if (s.picture.empty() || !drawnSize(o, s, pl, dw, dh)) return;
+        Picture& p = pictures[s.picture];
+        p.needW = std::max(p.needW, dw);
+        p.needH = std::max(p.needH, dh);
     }
 
     bool offScreen(Vec2 c, float radius) const {
@@ -163,11 +284,9 @@ struct Renderer::Impl {
         float alpha = std::min(s.color.a, 1.0f);
         if (!(alpha > 0)) return;
         Affine m = o.worldTransform();
-        Placement pl = place(m);
-        if (!pl.ok) return;
-        float ppu = Camera::pixelsPerUnit();
-        float dw = std::fabs(s.size.x) * pl.sx * ppu, dh = std::fabs(s.size.y) * pl.sy * ppu;
-        if (!(dw > 0.01f) || !(dh > 0.01f) || !finite(dw) || !finite(dh)) return;
+        Placement pl;
+        float dw = 0, dh = 0;
+        if (!drawnSize(o, s, pl, dw, dh)) return;
         Vec2 c = Camera::worldToScreen(Vec2{m.tx, m.ty});
         if (offScreen(c, 0.5f * std::hypot(dw, dh)) || s.picture.empty()) return;  // no picture given: nothing to draw
         SDL_Texture* t = picture(s.picture);
@@ -259,7 +378,10 @@ struct Renderer::Impl {
         held = false;
         uploadUs = 0;
         for (Object* o : list)
-            if (o->sprite && o->sprite->visible && o->sprite->color.a > 0) picture(o->sprite->picture);
+            if (o->sprite && o->sprite->visible && o->sprite->color.a > 0) need(*o, *o->sprite);
+        for (Object* o : list)
+            if (o->sprite && o->sprite->visible && o->sprite->color.a > 0 && !o->sprite->picture.empty())
+                picture(o->sprite->picture);
         // Labels too: a scene of many labels is composed over a few held frames, not in one long one.
         auto t0 = std::chrono::steady_clock::now();
         for (Object* o : list) {
@@ -277,6 +399,7 @@ struct Renderer::Impl {
             int composedPx = 0;
             labelEntry(*o, l, pxf, l.outline * pl.sy * Camera::pixelsPerUnit(), composedPx);
         }
+        settle();
         return !held;
     }
 
@@ -298,6 +421,12 @@ Renderer::~Renderer() = default;
 void Renderer::setWindowMode(bool on) { impl_->windowMode = on; }
 
 int Renderer::composeCount() const { return impl_->composes; }
+
+std::pair<int, int> Renderer::textureSize(const std::string& picture) const {
+    auto it = impl_->pictures.find(picture);
+    if (it == impl_->pictures.end() || !it->second.tex) return {0, 0};
+    return {it->second.texW, it->second.texH};
+}
 
 bool Renderer::draw() {
     Impl& d = *impl_;

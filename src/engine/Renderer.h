@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 
 struct SDL_Renderer;
 
@@ -30,6 +31,9 @@ public:
 
     // Labels composed into textures since this renderer was made (a zoom must not compose again).
     int composeCount() const;
+    // The size of the texture made for a picture, {0, 0} when there is none yet. In window mode it is
+    // no bigger than the largest size the picture has been drawn at.
+    std::pair<int, int> textureSize(const std::string& picture) const;
     // Once a picture shape is set, a frame covers the largest part of the output of that shape,
     // centred, with quiet bars around it; the camera follows the size of what the picture covers.
     void setPictureShape(int w, int h);

@@ -73,6 +73,7 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
         Audio::sink.play = [this](const std::string& c) { playClip(c); };
         Audio::sink.music = [this](const std::string& c, bool loop) { playMusic(c, loop); };
         Audio::sink.stopMusic = [this] { stopMusic(); };
+        preparer_ = std::thread(&SdlBackend::prepareChunks, this);
     }
 
     Device::urlHook = [](const std::string& url) {
@@ -85,6 +86,8 @@ SdlBackend::~SdlBackend() {
     Device::urlHook = nullptr;
     Device::fullScreenHook = nullptr;
     if (audio_) {
+        stopPreparing_ = true;
+        if (preparer_.joinable()) preparer_.join();
         Audio::sink = Audio::Sink{};
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -321,19 +324,49 @@ void SdlBackend::toggleFullScreen() {
     if (!Device::fullScreenHook) setFullScreen(Device::fullScreen);
 }
 
+void SdlBackend::prepareChunks() {
+    for (const std::string& name : Assets::clipNames()) {
+        if (stopPreparing_) return;
+        if (Assets::isMusic(name)) continue;
+        // Made here if no worker has it yet; a worker making it is waited for.
+        auto wav = Assets::clipShared(name);
+        if (!wav || wav->empty()) continue;
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())), 1);
+        if (!chunk) continue;  // the play that wants it says why
+        std::lock_guard lock(chunkMutex_);
+        Chunk& c = chunks_[name];
+        if (c.chunk) {
+            Mix_FreeChunk(chunk);  // a play got there first
+            continue;
+        }
+        c = Chunk{chunk, std::move(wav)};
+    }
+}
+
+void SdlBackend::waitForChunks() {
+    if (preparer_.joinable()) preparer_.join();
+}
+
+bool SdlBackend::chunkLoaded(const std::string& name) {
+    std::lock_guard lock(chunkMutex_);
+    auto it = chunks_.find(name);
+    return it != chunks_.end() && it->second.chunk;
+}
+
 void SdlBackend::playClip(const std::string& name) {
     FrameStats::Scope sound(FrameStats::Part::Sound);
-    const std::vector<std::uint8_t>* wav = Assets::clip(name);
+    auto wav = Assets::clipShared(name);
     if (!wav || wav->empty()) {
         if (warned_.insert(name).second) std::fprintf(stderr, "sound: no clip named \"%s\"\n", name.c_str());
         return;
     }
+    std::lock_guard lock(chunkMutex_);
     Chunk& c = chunks_[name];
-    if (!c.chunk || c.bytes != wav->data() || c.size != wav->size()) {
+    if (!c.chunk || c.from != wav) {
+        // Not prepared yet (or the clip was replaced): loaded now, in this frame.
         if (c.chunk) Mix_FreeChunk(c.chunk);
         c.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())), 1);
-        c.bytes = wav->data();
-        c.size = wav->size();
+        c.from = wav;
         if (!c.chunk && warned_.insert(name).second)
             std::fprintf(stderr, "sound: clip \"%s\" does not load: %s\n", name.c_str(), Mix_GetError());
     }
@@ -358,17 +391,18 @@ void SdlBackend::startMusic() {
     FrameStats::Scope sound(FrameStats::Part::Sound);
     std::string name = std::move(musicWanted_);
     musicWanted_.clear();
-    const std::vector<std::uint8_t>* bytes = Assets::clip(name);
+    auto bytes = Assets::clipShared(name);
     if (!bytes || bytes->empty()) {
         if (warned_.insert(name).second) std::fprintf(stderr, "sound: no music named \"%s\"\n", name.c_str());
         return;
     }
-    musicBytes_ = *bytes;
-    music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size())), 1);
+    // Held, not copied: the bytes stay while the music plays even if the clip is replaced.
+    musicBytes_ = std::move(bytes);
+    music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicBytes_->data(), static_cast<int>(musicBytes_->size())), 1);
     if (!music_) {
         if (warned_.insert(name).second)
             std::fprintf(stderr, "sound: music \"%s\" does not load: %s\n", name.c_str(), Mix_GetError());
-        musicBytes_.clear();
+        musicBytes_.reset();
         return;
     }
     Mix_PlayMusic(music_, musicLoop_ ? -1 : 0);
@@ -380,7 +414,7 @@ void SdlBackend::stopMusic() {
     Mix_HaltMusic();
     Mix_FreeMusic(music_);
     music_ = nullptr;
-    musicBytes_.clear();
+    musicBytes_.reset();
 }
 
 }  // namespace eng

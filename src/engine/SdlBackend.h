@@ -1,9 +1,12 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Backend.h"
@@ -32,6 +35,9 @@ public:
     const std::string& error() const { return error_; }
     bool accelerated() const { return accelerated_; }
     bool soundOn() const { return audio_; }
+    // Waits until every clip known when the window opened is loaded for the sound device (tests).
+    void waitForChunks();
+    bool chunkLoaded(const std::string& name);
 
     bool hasWindow() const override { return ok(); }
     void poll(std::vector<InputEvent>& out) override;
@@ -56,6 +62,7 @@ private:
     void followSize();
     bool switchFullScreen(bool on);
     void playClip(const std::string& name);
+    void prepareChunks();
     void playMusic(const std::string& name, bool loop);
     void stopMusic();
     void startMusic();
@@ -76,12 +83,16 @@ private:
     Camera::View windowed_;     // the window's place and size before full screen (x, y, w, h)
     struct Chunk {
         Mix_Chunk* chunk = nullptr;
-        const void* bytes = nullptr;  // what it was loaded from: reloaded if the clip is replaced
-        std::size_t size = 0;
+        std::shared_ptr<const std::vector<std::uint8_t>> from;  // reloaded if the clip is replaced
     };
+    // SDL_mixer converts a clip to the device's format when it is loaded: a thread of its own loads
+    // every clip once it is made, so a first play in a frame finds it ready.
     std::map<std::string, Chunk> chunks_;
+    std::mutex chunkMutex_;
+    std::thread preparer_;
+    std::atomic<bool> stopPreparing_{false};
     Mix_Music* music_ = nullptr;
-    std::vector<std::uint8_t> musicBytes_;  // SDL_mixer streams from these while the music plays
+    std::shared_ptr<const std::vector<std::uint8_t>> musicBytes_;  // SDL_mixer streams from these while it plays
     std::string musicWanted_;  // asked for while a worker was still making it: starts once made
     bool musicLoop_ = false;
     bool held_ = false;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -479,6 +480,51 @@ TEST_F(RendererTest, WindowHoldsAFrameUntilItsPicturesAreMadeThenFreesThePixels)
     ASSERT_TRUE(ren_->draw());
     SDL_RenderPresent(sr_);
     EXPECT_TRUE(near(atWorld({0, 0}), Rgb{255, 0, 0}, 3));
+    Assets::stopWorkers();
+}
+
+TEST_F(RendererTest, WindowTextureIsCutToTheLargestSizeDrawnAndGrowsWhenDrawnLarger) {
+    std::atomic<int> makes{0};
+    Assets::addPictureLazy("big", [&] {
+        ++makes;
+        return solid(256, 256, 255, 0, 0);
+    });
+    Object* dialog = Engine::make("dialog", nullptr, {0, 0, 0});
+    sprite("s", {0, 0, 0}, {200, 120}, Color::rgba(255, 255, 255), 0, "big", dialog);  // 100 x 60 px
+    // A screenshot's renderer keeps the picture's own size.
+    draw();
+    EXPECT_EQ(ren_->textureSize("big"), std::make_pair(256, 256));
+    ren_ = std::make_unique<Renderer>(sr_);
+    ren_->setWindowMode(true);
+
+    // A zoom from a tenth: the texture keeps up from the pixels kept for the moment, painted once.
+    for (int i = 1; i <= 10; ++i) {
+        dialog->scale = Vec2{i / 10.0f, i / 10.0f};
+        ASSERT_TRUE(ren_->draw());
+        auto [w, h] = ren_->textureSize("big");
+        EXPECT_GE(w, 10 * i) << "zoom step " << i;
+        EXPECT_GE(h, 6 * i) << "zoom step " << i;
+    }
+    EXPECT_EQ(makes, 1);
+    EXPECT_TRUE(Assets::pictureReady("big")) << "kept while the size still moves";
+    // Settled: cut to the largest size drawn, and the pixels go back.
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(ren_->draw());
+    EXPECT_EQ(ren_->textureSize("big"), std::make_pair(100, 60));
+    EXPECT_FALSE(Assets::pictureReady("big"));
+    SDL_RenderPresent(sr_);
+    EXPECT_TRUE(near(atWorld({0, 0}), kRedPx, 3));
+    EXPECT_TRUE(near(atWorld({98, 58}), kRedPx, 3)) << "to its edge";
+
+    // Drawn twice as large later: the smaller texture serves (the frame is not held) while a worker
+    // paints the picture again, then it grows to the new size.
+    Assets::startWorkers(1);
+    dialog->scale = Vec2{2, 2};
+    EXPECT_TRUE(ren_->draw());
+    EXPECT_EQ(ren_->textureSize("big"), std::make_pair(100, 60));
+    Assets::picture("big");  // made by the worker (or here, if it has not started yet)
+    EXPECT_TRUE(ren_->draw());
+    EXPECT_EQ(ren_->textureSize("big"), std::make_pair(200, 120));
+    EXPECT_EQ(makes, 2);
     Assets::stopWorkers();
 }
 
@@ -972,6 +1018,43 @@ TEST_F(SdlBackendTest, SoundPlaysKnownClipsAndShrugsOffOthers) {
     EXPECT_EQ(Mix_PlayingMusic(), 0);
     Audio::playMusic("garbage", false);
     EXPECT_EQ(Mix_PlayingMusic(), 0);
+}
+
+TEST_F(SdlBackendTest, ClipsAreLoadedForTheDeviceOffTheFrameThread) {
+    be_.reset();
+    std::atomic<int> makes{0};
+    Assets::addClipLazy("se/pop", [&] {
+        ++makes;
+        return toneWav(300);
+    });
+    Assets::addMusicLazy("bgm/tune", [&] {
+        ++makes;
+        return toneWav(2000);
+    });
+    be_ = std::make_unique<SdlBackend>(360, 640);
+    ASSERT_TRUE(be_->ok()) << be_->error();
+    if (!be_->soundOn()) GTEST_SKIP() << "no audio device, even the dummy one";
+    be_->waitForChunks();
+    EXPECT_TRUE(be_->chunkLoaded("se/pop"));
+    EXPECT_TRUE(Assets::clipReady("se/pop"));
+    // Music is streamed when it plays: neither made nor loaded ahead.
+    EXPECT_FALSE(be_->chunkLoaded("bgm/tune"));
+    EXPECT_FALSE(Assets::clipReady("bgm/tune"));
+    EXPECT_EQ(makes, 1);
+    auto playingLength = [] {
+        for (int ch = 0; ch < 16; ++ch)
+            if (Mix_Playing(ch)) return Mix_GetChunk(ch)->alen;
+        return Uint32{0};
+    };
+    Audio::play("se/pop");
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    const Uint32 shortOne = playingLength();
+    // A clip replaced after it was loaded is loaded again from the new bytes (the old one stops).
+    Assets::addClip("se/pop", toneWav(600));
+    Audio::play("se/pop");
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(playingLength(), 2 * shortOne);
+    EXPECT_EQ(makes, 1);
 }
 
 TEST_F(SdlBackendTest, DeviceSwitchesReachTheWindow) {
