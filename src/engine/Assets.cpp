@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/FrameStats.h"
+#include "engine/ImageIO.h"
 
 namespace eng {
 
@@ -19,6 +20,7 @@ std::vector<Assets::Job> Assets::queue_;
 std::vector<Assets::Job> Assets::preferred_;
 std::vector<std::thread> Assets::workers_;
 bool Assets::stopping_ = false;
+int Assets::busy_ = 0;
 bool Assets::madeSinceTrim_ = false;
 
 void Assets::addPicture(const std::string& name, Image img) {
@@ -26,6 +28,10 @@ void Assets::addPicture(const std::string& name, Image img) {
     Pic& p = pictures_[name];
     changed_.wait(lock, [&] { return p.state != State::Making; });
     p.img = std::move(img);
+    p.madeW = p.img.w;
+    p.madeH = p.img.h;
+    p.scaled = Image();
+    p.askW = p.askH = 0;
     p.make = nullptr;
     p.released = false;
     p.state = State::Ready;
@@ -38,6 +44,9 @@ void Assets::addPictureLazy(const std::string& name, std::function<Image()> make
     Pic& p = pictures_[name];
     changed_.wait(lock, [&] { return p.state != State::Making; });
     p.img = Image();
+    p.madeW = p.madeH = 0;
+    p.scaled = Image();
+    p.askW = p.askH = 0;
     p.make = std::move(make);
     p.state = State::Pending;
     p.released = false;
@@ -71,6 +80,8 @@ const Image* Assets::picture(const std::string& name) {
         }
         lock.lock();
         p.img = std::move(img);
+        p.madeW = p.img.w;
+        p.madeH = p.img.h;
         p.state = State::Ready;
         changed_.notify_all();
     }
@@ -98,7 +109,80 @@ void Assets::releasePixels(const std::string& name) {
     it->second.state = State::Pending;  // the version stays: the texture made from it is still right
     it->second.released = true;
     // A request from before the release was for the pixels the texture now has.
-    std::erase_if(preferred_, [&](const Job& j) { return !j.clip && j.name == name; });
+    std::erase_if(preferred_, [&](const Job& j) { return !j.clip && j.scaleW == 0 && j.name == name; });
+}
+
+std::pair<int, int> Assets::pictureSize(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto it = pictures_.find(name);
+    return it == pictures_.end() ? std::pair{0, 0} : std::pair{it->second.madeW, it->second.madeH};
+}
+
+void Assets::askScaled(const std::string& name, int w, int h) {
+    std::unique_lock lock(mutex_);
+    auto it = pictures_.find(name);
+    if (it == pictures_.end() || w <= 0 || h <= 0) return;
+    Pic& p = it->second;
+    if ((p.scaled.w == w && p.scaled.h == h) || (p.askW == w && p.askH == h)) return;
+    p.askW = w;
+    p.askH = h;
+    if (workers_.empty()) {
+        scale(lock, name, w, h);
+        return;
+    }
+    preferred_.push_back(Job{false, name, w, h});
+    changed_.notify_all();
+}
+
+bool Assets::takeScaled(const std::string& name, int w, int h, Image& out) {
+    std::lock_guard lock(mutex_);
+    auto it = pictures_.find(name);
+    if (it == pictures_.end() || it->second.scaled.w != w || it->second.scaled.h != h) return false;
+    out = std::move(it->second.scaled);
+    it->second.scaled = Image();
+    return true;
+}
+
+// Called and returns with the lock held; paints the picture first if its pixels are not there.
+void Assets::scale(std::unique_lock<std::mutex>& lock, const std::string& name, int w, int h) {
+    Pic& p = pictures_[name];
+    changed_.wait(lock, [&] { return p.state != State::Making; });
+    if (p.askW != w || p.askH != h) return;  // asked for another size meanwhile
+    bool paint = p.state == State::Pending;
+    p.state = State::Making;  // nobody replaces or frees the pixels while they are read
+    auto make = p.make;
+    lock.unlock();
+    Image img;
+    if (paint) {
+        FrameStats::Scope scope(FrameStats::Part::Paint);
+        img = make();
+    }
+    lock.lock();
+    if (paint) {
+        p.img = std::move(img);
+        p.madeW = p.img.w;
+        p.madeH = p.img.h;
+    }
+    lock.unlock();
+    Image small;
+    {
+        FrameStats::Scope scope(FrameStats::Part::Paint);
+        small = ImageIO::resized(p.img, w, h);
+    }
+    lock.lock();
+    p.state = State::Ready;
+    if (p.askW == w && p.askH == h) {
+        p.scaled = std::move(small);
+        p.askW = p.askH = 0;
+    }
+    changed_.notify_all();
+}
+
+void Assets::waitAsked() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [] {
+        return busy_ == 0 && std::none_of(preferred_.begin(), preferred_.end(), [](const Job& j) { return valid(j, true); });
+    });
 }
 
 void Assets::addClip(const std::string& name, std::vector<std::uint8_t> wav) {
@@ -217,16 +301,22 @@ void Assets::prefer(const std::string& name) {
     changed_.notify_all();
 }
 
-bool Assets::takeJob(Job& job) {
-    // Released pixels come back only when asked for (preferred), never from the start-up queue.
-    auto pending = [](const Job& j, bool asked) {
-        if (j.clip) {
-            auto it = clips_.find(j.name);
-            return it != clips_.end() && it->second.state == State::Pending;
-        }
+bool Assets::valid(const Job& j, bool asked) {
+    if (j.scaleW > 0) {
         auto it = pictures_.find(j.name);
-        return it != pictures_.end() && it->second.state == State::Pending && (asked || !it->second.released);
-    };
+        return it != pictures_.end() && it->second.askW == j.scaleW && it->second.askH == j.scaleH;
+    }
+    if (j.clip) {
+        auto it = clips_.find(j.name);
+        return it != clips_.end() && it->second.state == State::Pending;
+    }
+    // Released pixels come back only when asked for (preferred), never from the start-up queue.
+    auto it = pictures_.find(j.name);
+    return it != pictures_.end() && it->second.state == State::Pending && (asked || !it->second.released);
+}
+
+bool Assets::takeJob(Job& job) {
+    auto pending = [](const Job& j, bool asked) { return valid(j, asked); };
     for (auto* list : {&preferred_, &queue_}) {
         while (!list->empty()) {
             Job j = std::move(list->back());
@@ -255,7 +345,10 @@ void Assets::work() {
             changed_.wait(lock, [&] { return stopping_ || takeJob(job); });
         }
         if (stopping_ && job.name.empty()) return;
-        if (job.clip) {
+        ++busy_;
+        if (job.scaleW > 0) {
+            scale(lock, job.name, job.scaleW, job.scaleH);
+        } else if (job.clip) {
             Clip& c = clips_[job.name];
             c.state = State::Making;
             auto make = c.make;
@@ -273,8 +366,11 @@ void Assets::work() {
             Image img = make();
             lock.lock();
             p.img = std::move(img);
+            p.madeW = p.img.w;
+            p.madeH = p.img.h;
             p.state = State::Ready;
         }
+        --busy_;
         madeSinceTrim_ = true;
         changed_.notify_all();
         if (stopping_) return;

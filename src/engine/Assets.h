@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,15 @@ public:
     // The caller holds the picture elsewhere (a texture): its pixels go, and come back from its maker if
     // it is asked for again. Pictures without a maker are kept.
     static void releasePixels(const std::string& name);
+    // The size the picture was last made at ({0, 0}: never made yet), known after its pixels went.
+    static std::pair<int, int> pictureSize(const std::string& name);
+    // A copy of the picture scaled to w x h (ImageIO::resized), for a texture no bigger than drawn. A
+    // window's workers make it (painting the picture first if its pixels went); without workers it is
+    // made here. takeScaled hands it over once made at exactly that size.
+    static void askScaled(const std::string& name, int w, int h);
+    static bool takeScaled(const std::string& name, int w, int h, Image& out);
+    // Until the workers have nothing left that was asked for (tests).
+    static void waitAsked();
 
     static void addClip(const std::string& name, std::vector<std::uint8_t> wav);
     static void addClipLazy(const std::string& name, std::function<std::vector<std::uint8_t>()> make);
@@ -71,6 +81,9 @@ private:
         State state = State::Ready;
         std::uint64_t seq = 0;
         bool released = false;
+        int madeW = 0, madeH = 0;  // the size it was last made at
+        Image scaled;              // a scaled copy, made for askW x askH
+        int askW = 0, askH = 0;    // the scaled copy asked for, not made yet
     };
     struct Clip {
         std::shared_ptr<const std::vector<std::uint8_t>> wav;  // never null
@@ -82,11 +95,14 @@ private:
     struct Job {
         bool clip = false;
         std::string name;
+        int scaleW = 0, scaleH = 0;  // a scaled copy of the picture, not the picture itself
     };
 
     static void addLazyClip(const std::string& name, std::function<std::vector<std::uint8_t>()> make, bool music);
     static void work();
+    static void scale(std::unique_lock<std::mutex>& lock, const std::string& name, int w, int h);
     static bool takeJob(Job& job);
+    static bool valid(const Job& job, bool asked);
     static int rank(const std::string& name);
     static void rebuildQueue();
 
@@ -101,6 +117,7 @@ private:
     static std::vector<Job> preferred_;  // taken before queue_, newest first
     static std::vector<std::thread> workers_;
     static bool stopping_;
+    static int busy_;  // workers making something
     static bool madeSinceTrim_;
 };
 

@@ -13,7 +13,6 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/FrameStats.h"
-#include "engine/ImageIO.h"
 #include "engine/TextCache.h"
 
 namespace eng {
@@ -79,9 +78,10 @@ Placement place(const Affine& m) {
 }  // namespace
 
 struct Renderer::Impl {
-    // A window's texture is no bigger than the largest size its picture has been drawn at. A picture
-    // first seen small (a zoom's first frame) keeps its pixels for a moment, so it can grow at once;
-    // after that, growing asks the workers to paint it again and draws the smaller texture meanwhile.
+    // A window's texture is no bigger than the largest size its picture has been drawn at, scaled
+    // down by the workers. A picture first seen small (a zoom's first frame) keeps its pixels for a
+    // moment, so it can grow quickly; after that, growing asks the workers to paint it again, and the
+    // smaller texture is drawn meanwhile.
     struct Picture {
         SDL_Texture* tex = nullptr;
         std::uint64_t version = 0;
@@ -89,7 +89,6 @@ struct Renderer::Impl {
         int imgW = 0, imgH = 0;      // the picture's own size
         float needW = 0, needH = 0;  // the largest size drawn so far, in pixels
         long long keepUntil = -1;    // window: its pixels stay in the assets until this frame
-        bool regrow = false;         // pixels asked for again, to make a larger texture
     };
     static constexpr int kKeepFrames = 30;
     // What a label was composed at. A label keeps its texture while its scale moves (a zoom, a pop)
@@ -138,86 +137,91 @@ struct Renderer::Impl {
             return nullptr;
         }
         Picture& p = pictures[name];
-        if (p.version == version && !(windowMode && p.tex && tooSmall(p))) return p.tex;
-        bool fresh = p.version != version || !p.tex;
-        if (windowMode) {
-            if (!fresh) {
-                // Drawn larger than its texture: the smaller one serves until the pixels are back.
-                if (!Assets::pictureReady(name) && Assets::workersRunning()) {
-                    if (!p.regrow) Assets::prefer(name);
-                    p.regrow = true;
-                    return p.tex;
-                }
-                if (uploadUs > kUploadBudgetUs) return p.tex;
-            } else {
-                // Never paint here: ask the workers and keep the last frame up until it is made.
-                if (!Assets::pictureReady(name) && Assets::workersRunning()) {
-                    Assets::prefer(name);
-                    held = true;
-                    return nullptr;
-                }
-                if (uploadUs > kUploadBudgetUs) {
-                    held = true;
-                    return nullptr;
-                }
+        bool fresh = p.version != version;
+        if (!fresh && !(windowMode && p.tex && tooSmall(p))) return p.tex;
+        if (!windowMode) return uploadWhole(name, p, version);
+        // A new picture holds the frame until it is ready; a larger texture of one already shown is
+        // waited for with the smaller one on screen.
+        auto wait = [&]() -> SDL_Texture* {
+            if (fresh) held = true;
+            return fresh ? nullptr : p.tex;
+        };
+        if (uploadUs > kUploadBudgetUs) return wait();
+        auto [ownW, ownH] = Assets::pictureSize(name);
+        if (ownW <= 0 || ownH <= 0) {
+            // Never made yet: never paint here, ask the workers.
+            if (!Assets::pictureReady(name) && Assets::workersRunning()) {
+                Assets::prefer(name);
+                return wait();
             }
+            return uploadWhole(name, p, version);
+        }
+        int w = fit(p.needW, ownW), h = fit(p.needH, ownH);
+        if (!fresh && frameNo <= p.keepUntil) {
+            // Growing while the size still moves (a zoom): a step ahead, so it is not remade every frame.
+            w = std::min(ownW, w + w / 4);
+            h = std::min(ownH, h + h / 4);
+        }
+        if (w == ownW && h == ownH) {
+            if (!Assets::pictureReady(name) && Assets::workersRunning()) {
+                Assets::prefer(name);
+                return wait();
+            }
+            return uploadWhole(name, p, version);
+        }
+        Image small;
+        if (!Assets::takeScaled(name, w, h, small)) {
+            Assets::askScaled(name, w, h);  // made at once when there are no workers
+            if (!Assets::takeScaled(name, w, h, small)) return wait();
         }
         FrameStats::Scope paint(FrameStats::Part::Paint);
         auto t0 = std::chrono::steady_clock::now();
-        SDL_Texture* made = upload(name, p, version);
-        if (made || fresh) {
+        SDL_Texture* t = TextCache::upload(r, small);
+        if (t) {
             if (p.tex) SDL_DestroyTexture(p.tex);
-            p.tex = made;
+            p.tex = t;
+            p.version = version;
+            p.texW = w;
+            p.texH = h;
+            p.imgW = ownW;
+            p.imgH = ownH;
+            // Its pixels stay a moment, in case it is drawn larger straight away.
+            p.keepUntil = frameNo + kKeepFrames;
+            keeping.insert(name);
+        } else {
+            warnOnce("cannot make a texture for \"" + name + "\": " + SDL_GetError());
         }
         uploadUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
         return p.tex;
     }
 
-    // A texture of the picture at the size it is needed (window mode) or its own (screenshots).
-    SDL_Texture* upload(const std::string& name, Picture& p, std::uint64_t version) {
+    // A texture of the whole picture (a screenshot's, or a window's drawn at its own size).
+    SDL_Texture* uploadWhole(const std::string& name, Picture& p, std::uint64_t version) {
+        FrameStats::Scope paint(FrameStats::Part::Paint);
+        auto t0 = std::chrono::steady_clock::now();
+        if (p.tex) SDL_DestroyTexture(p.tex);
+        p.tex = nullptr;
         p.version = version;  // a picture that cannot be made is not retried until it changes
-        p.regrow = false;
         const Image* img = Assets::picture(name);
         if (!img || img->empty() || img->px.size() != static_cast<std::size_t>(img->w) * img->h * 4) {
             warnOnce("picture \"" + name + "\" is empty or malformed");
             return nullptr;
         }
-        p.imgW = img->w;
-        p.imgH = img->h;
-        int w = img->w, h = img->h;
-        Image small;
-        if (windowMode) {
-            w = fit(p.needW, img->w);
-            h = fit(p.needH, img->h);
-            // Growing while the size still moves: a step ahead, so a zoom does not remake it every frame.
-            if (p.tex && frameNo <= p.keepUntil) {
-                w = std::min(img->w, std::max(w, w + w / 4));
-                h = std::min(img->h, std::max(h, h + h / 4));
-            }
-            if (w < img->w || h < img->h) small = ImageIO::resized(*img, w, h);
-            if (small.empty()) w = img->w, h = img->h;
+        p.tex = TextCache::upload(r, *img);
+        p.texW = p.imgW = img->w;
+        p.texH = p.imgH = img->h;
+        if (!p.tex) warnOnce("cannot make a texture for \"" + name + "\": " + SDL_GetError());
+        if (windowMode && p.tex) {
+            Assets::releasePixels(name);  // the texture is the only copy needed now
+            p.keepUntil = -1;
+            keeping.erase(name);
         }
-        SDL_Texture* t = TextCache::upload(r, small.empty() ? *img : small);
-        if (!t) {
-            warnOnce("cannot make a texture for \"" + name + "\": " + SDL_GetError());
-            return nullptr;
-        }
-        p.texW = w;
-        p.texH = h;
-        if (windowMode) {
-            if (w == img->w && h == img->h) {
-                Assets::releasePixels(name);  // its own size: the texture is the only copy needed now
-                p.keepUntil = -1;
-            } else {
-                p.keepUntil = frameNo + kKeepFrames;
-                keeping.insert(name);
-            }
-        }
-        return t;
+        uploadUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        return p.tex;
     }
 
-    // Pictures whose drawn size has settled give their pixels back, their texture cut to the size
-    // they have been drawn at.
+    // Pictures whose drawn size has settled give their pixels back, their texture cut to the largest
+    // size they have been drawn at (made by a worker; the larger one serves until then).
     void settle() {
         for (auto it = keeping.begin(); it != keeping.end();) {
             Picture& p = pictures[*it];
@@ -227,15 +231,15 @@ struct Renderer::Impl {
             }
             int w = fit(p.needW, p.imgW), h = fit(p.needH, p.imgH);
             if (p.tex && (p.texW > w || p.texH > h)) {
-                if (uploadUs > kUploadBudgetUs) {
-                    ++it;  // next frame
+                Image small;
+                if (!Assets::takeScaled(*it, w, h, small)) {
+                    Assets::askScaled(*it, w, h);
+                    ++it;
                     continue;
                 }
                 FrameStats::Scope paint(FrameStats::Part::Paint);
                 auto t0 = std::chrono::steady_clock::now();
-                const Image* img = Assets::pictureReady(*it) ? Assets::picture(*it) : nullptr;
-                Image small = img ? ImageIO::resized(*img, w, h) : Image();
-                if (SDL_Texture* t = small.empty() ? nullptr : TextCache::upload(r, small)) {
+                if (SDL_Texture* t = TextCache::upload(r, small)) {
                     SDL_DestroyTexture(p.tex);
                     p.tex = t;
                     p.texW = w;

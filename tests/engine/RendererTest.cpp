@@ -521,7 +521,7 @@ TEST_F(RendererTest, WindowTextureIsCutToTheLargestSizeDrawnAndGrowsWhenDrawnLar
     dialog->scale = Vec2{2, 2};
     EXPECT_TRUE(ren_->draw());
     EXPECT_EQ(ren_->textureSize("big"), std::make_pair(100, 60));
-    Assets::picture("big");  // made by the worker (or here, if it has not started yet)
+    Assets::waitAsked();
     EXPECT_TRUE(ren_->draw());
     EXPECT_EQ(ren_->textureSize("big"), std::make_pair(200, 120));
     EXPECT_EQ(makes, 2);
