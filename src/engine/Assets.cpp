@@ -110,6 +110,7 @@ void Assets::releasePixels(const std::string& name) {
     it->second.released = true;
     // A request from before the release was for the pixels the texture now has.
     std::erase_if(preferred_, [&](const Job& j) { return !j.clip && j.scaleW == 0 && j.name == name; });
+    changed_.notify_all();  // room to paint ahead again
 }
 
 std::pair<int, int> Assets::pictureSize(const std::string& name) {
@@ -315,16 +316,33 @@ bool Assets::valid(const Job& j, bool asked) {
     return it != pictures_.end() && it->second.state == State::Pending && (asked || !it->second.released);
 }
 
+std::size_t Assets::aheadBytes() {
+    std::size_t n = 0;
+    for (auto& [name, p] : pictures_)
+        if (p.make && p.state == State::Ready) n += p.img.px.size();
+    return n;
+}
+
 bool Assets::takeJob(Job& job) {
-    auto pending = [](const Job& j, bool asked) { return valid(j, asked); };
-    for (auto* list : {&preferred_, &queue_}) {
-        while (!list->empty()) {
-            Job j = std::move(list->back());
-            list->pop_back();
-            if (!pending(j, list == &preferred_)) continue;
-            job = std::move(j);
-            return true;
+    while (!preferred_.empty()) {
+        Job j = std::move(preferred_.back());
+        preferred_.pop_back();
+        if (!valid(j, true)) continue;
+        job = std::move(j);
+        return true;
+    }
+    // Painting ahead stops while the pictures made and not yet handed to a texture hold enough:
+    // a picture the next screen needs is asked for (preferred) when it is not there.
+    const bool full = aheadBytes() >= kPaintAheadBytes;
+    for (std::size_t i = queue_.size(); i-- > 0;) {
+        if (!valid(queue_[i], false)) {
+            queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
         }
+        if (full && !queue_[i].clip) continue;
+        job = std::move(queue_[i]);
+        queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
     }
     return false;
 }

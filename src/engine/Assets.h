@@ -63,6 +63,8 @@ public:
     // This one next (a scene is about to show it).
     static void prefer(const std::string& name);
     static void startWorkers(int count);
+    // Pixels the workers make ahead of need, at most (what the renderer has not uploaded yet).
+    static constexpr std::size_t kPaintAheadBytes = 12u << 20;
     static void stopWorkers();  // waits for what is being made, leaves the rest lazy
     static bool workersRunning();
     // Lazy assets not made yet.
@@ -102,6 +104,7 @@ private:
     static void work();
     static void scale(std::unique_lock<std::mutex>& lock, const std::string& name, int w, int h);
     static bool takeJob(Job& job);
+    static std::size_t aheadBytes();  // pixels made by their makers and not released
     static bool valid(const Job& job, bool asked);
     static int rank(const std::string& name);
     static void rebuildQueue();

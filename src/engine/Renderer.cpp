@@ -130,7 +130,8 @@ struct Renderer::Impl {
         return (p.texW < p.imgW && fit(p.needW, p.imgW) > p.texW) || (p.texH < p.imgH && fit(p.needH, p.imgH) > p.texH);
     }
 
-    SDL_Texture* picture(const std::string& name) {
+    // `needed`: the frame cannot show without it (a sprite not yet faded in is only got ready).
+    SDL_Texture* picture(const std::string& name, bool needed = true) {
         std::uint64_t version = Assets::pictureVersion(name);
         if (version == 0) {
             warnOnce("no picture named \"" + name + "\"");
@@ -143,7 +144,7 @@ struct Renderer::Impl {
         // A new picture holds the frame until it is ready; a larger texture of one already shown is
         // waited for with the smaller one on screen.
         auto wait = [&]() -> SDL_Texture* {
-            if (fresh) held = true;
+            if (fresh && needed) held = true;
             return fresh ? nullptr : p.tex;
         };
         if (uploadUs > kUploadBudgetUs) return wait();
@@ -382,10 +383,15 @@ struct Renderer::Impl {
         held = false;
         uploadUs = 0;
         for (Object* o : list)
-            if (o->sprite && o->sprite->visible && o->sprite->color.a > 0) need(*o, *o->sprite);
+            if (o->sprite && o->sprite->visible) need(*o, *o->sprite);
         for (Object* o : list)
             if (o->sprite && o->sprite->visible && o->sprite->color.a > 0 && !o->sprite->picture.empty())
                 picture(o->sprite->picture);
+        // Sprites waiting to fade in (a creature under its tiles) get their textures too, without
+        // holding the frame, so they do not hold it when they appear.
+        for (Object* o : list)
+            if (!held && o->sprite && o->sprite->visible && !(o->sprite->color.a > 0) && !o->sprite->picture.empty())
+                picture(o->sprite->picture, false);
         // Labels too: a scene of many labels is composed over a few held frames, not in one long one.
         auto t0 = std::chrono::steady_clock::now();
         for (Object* o : list) {
