@@ -304,9 +304,11 @@ void Engine::frame() {
         o->pos.y += b.velocity.y * dt;
     }
     removeDestroyed();  // 6
-    if (Store::isOpen()) {
+    if (Store::pending()) {
         FrameStats::Scope commit(FrameStats::Part::Commit);
         Store::commitFrame();
+    } else if (Store::isOpen()) {
+        Store::commitFrame();  // nothing to commit: not timed, since timing a part costs a system call at each end
     }
     Clock::tick();
     if (backend_) {

@@ -480,6 +480,8 @@ void Store::commitFrame() {
     if (commitPending(s)) ++s.commits;
 }
 
+bool Store::pending() { return gOpen && g.db && !sqlite3_get_autocommit(g.db); }
+
 int Store::commitCount() { return g.commits; }
 
 void Store::waitForCheckpoints() { g.checkpointer.waitIdle(); }

@@ -37,6 +37,7 @@ public:
     static bool hasKey(const std::string& key);
     static void eraseAll();
     static void commitFrame();  // end of every frame; nothing happens when the frame wrote nothing
+    static bool pending();      // this frame wrote something commitFrame() will commit
 
     static int commitCount();           // commits since open()
     // The log is folded back into the file by a thread of the store's own, never inside a commit.

@@ -1,6 +1,5 @@
 #include "screens/Stage_neko.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/Object.h"
@@ -19,8 +18,7 @@ float Stage_neko::scaleFor(int id) {
 int Stage_neko::idFromName(const std::string& name) {
     int found = 0;
     for (int i = 1; i <= 20; ++i) {
-        char tag[8];
-        std::snprintf(tag, sizeof tag, "_%02d", i);
+        const char tag[] = {'_', static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10), '\0'};
         if (name.find(tag) != std::string::npos) found = i;
     }
     return found;
