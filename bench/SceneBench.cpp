@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cloud/Cloud.h"
+#include "cloud/EmbeddedCloud.h"
 #include "engine/Device.h"
 #include "engine/Program.h"
 #include "scenes/GameSetup.h"
@@ -34,9 +35,9 @@ struct Worst {
     int frames = 0, over = 0;
 };
 
-// Plays one driver script (a scenario's name, or a path from the source folder); false when it did
-// not pass.
-bool play(const std::string& scenario, std::map<std::string, Worst>& out) {
+// Plays one driver script (a scenario's name, or a path from the source folder) against a new
+// embedded cloud with `rivals` players of its own; false when it did not pass.
+bool play(const std::string& scenario, int rivals, std::map<std::string, Worst>& out) {
     const char* base = std::getenv("MOFU_BENCH_TMP");
     const fs::path dir = fs::path(base ? base : "/tmp") / ("mofu-scene-bench-" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -56,8 +57,7 @@ bool play(const std::string& scenario, std::map<std::string, Worst>& out) {
             if (auto at = l.find("#! flags: --scene "); at == 0) o.scene = l.substr(18);
     }
     eng::Device::logToStderr = false;
-    // As the test suite plays them: a scenario's cloud holds only what it plants.
-    Cloud::setRivals(0);
+    Cloud::setRivals(rivals);
     int rc = eng::Program::run(o, eng::Program::Game{&GameSetup::registerAll, GameSetup::firstScene(), nullptr,
                                                     GameSetup::kDataFolderName});
     std::ifstream in(o.frameStats);
@@ -91,11 +91,15 @@ bool play(const std::string& scenario, std::map<std::string, Worst>& out) {
     return rc == 0;
 }
 
+// Scenarios are played as the test suite plays them, their cloud holding only what they plant; the
+// window play as scripts/measure plays it, with the rivals a new player's cloud gets.
 void BM_PlayScenario(benchmark::State& state, const std::string& scenario) {
+    const bool scenarioFile = scenario.find('/') == std::string::npos;
+    const int rivals = scenarioFile ? 0 : EmbeddedCloud::kDefaultRivals;
     std::map<std::string, Worst> worst;
     for (auto _ : state) {
         std::map<std::string, Worst> run;
-        if (!play(scenario, run)) {
+        if (!play(scenario, rivals, run)) {
             state.SkipWithError(("the scenario " + scenario + " failed").c_str());
             return;
         }
