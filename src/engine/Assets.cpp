@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/FrameStats.h"
 #include "engine/ImageIO.h"
@@ -396,6 +397,11 @@ void Assets::work() {
 }
 
 void Assets::startWorkers(int count) {
+    // A process can end by exit() with the workers still running (Xlib ends it so when the display
+    // goes away); the workers are stopped first, or their threads would still be joinable when the
+    // list is destroyed and the exit would end in std::terminate.
+    static const bool stopAtExit = [] { return std::atexit([] { Assets::stopWorkers(); }) == 0; }();
+    (void)stopAtExit;
     std::lock_guard lock(mutex_);
     if (!workers_.empty() || count <= 0) return;
     stopping_ = false;

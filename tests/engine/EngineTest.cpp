@@ -324,6 +324,17 @@ TEST_F(EngineTest, TheBackKeyGoesToTheLatestLivingHolderElseToTheScreens) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "back:a"), 0);
 }
 
+TEST_F(AssetsWorkerTest, AnExitWithTheWorkersRunningEndsThePlainWay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            picture("title/a");
+            eng::Assets::startWorkers(2);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
 TEST_F(AssetsWorkerTest, APreferredPictureIsMadeNext) {
     picture("title/a", true);
     picture("b");
