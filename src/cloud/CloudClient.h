@@ -48,4 +48,6 @@ protected:
     static std::optional<CloudError> injectedFailure();
     // Posts `reply` to the frame queue, held back for the frames the fault settings ask for.
     static void deliver(std::function<void()> reply);
+    // The same with the frames given: a worker's reply uses the setting read when its call was made.
+    static void deliverAfter(int frames, std::function<void()> reply);
 };

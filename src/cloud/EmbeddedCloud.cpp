@@ -569,19 +569,6 @@ struct EmbeddedCloud::Impl {
     }
 };
 
-namespace {
-
-// Each pass through the queue is one frame, so re-posting `frames` times holds the reply that long.
-void postLate(int frames, std::function<void()> fn) {
-    if (frames <= 0) {
-        eng::FrameQueue::post(std::move(fn));
-        return;
-    }
-    eng::FrameQueue::post([frames, fn = std::move(fn)]() mutable { postLate(frames - 1, std::move(fn)); });
-}
-
-}  // namespace
-
 EmbeddedCloud::EmbeddedCloud(Options options) : impl_(std::make_shared<Impl>()) {
     impl_->path = options.path.empty() ? ":memory:" : options.path;
     impl_->iterations = std::clamp(options.hashIterations, 1, kMaxIterations);
@@ -676,10 +663,10 @@ void EmbeddedCloud::signUp(const CloudUserPtr& user, Done done) {
             tx.commit();
         });
         if (err) {
-            postLate(late, [done, e = *err] { if (done) done(e); });
+            deliverAfter(late, [done, e = *err] { if (done) done(e); });
             return;
         }
-        postLate(late, [user, done, id, when, session] {
+        deliverAfter(late, [user, done, id, when, session] {
             user->applySaved(id, when, when);
             session->user = user;
             session->userId = id;
@@ -718,10 +705,10 @@ void EmbeddedCloud::logIn(const std::string& userName, const std::string& passwo
             if (!found) throw CloudError(CloudError::LoginFailed, "wrong user name or password");
         });
         if (err) {
-            postLate(late, [done, e = *err] { if (done) done(e); });
+            deliverAfter(late, [done, e = *err] { if (done) done(e); });
             return;
         }
-        postLate(late, [found, done, session] {
+        deliverAfter(late, [found, done, session] {
             session->user = found;
             session->userId = found->objectId();
             if (done) done(std::nullopt);
@@ -784,10 +771,10 @@ void EmbeddedCloud::save(const CloudRecordPtr& record, Done done) {
             tx.commit();
         });
         if (err) {
-            postLate(late, [done, e = *err] { if (done) done(e); });
+            deliverAfter(late, [done, e = *err] { if (done) done(e); });
             return;
         }
-        postLate(late, [record, done, id, created, updated] {
+        deliverAfter(late, [record, done, id, created, updated] {
             record->applySaved(id, created, updated);
             if (done) done(std::nullopt);
         });
@@ -806,7 +793,7 @@ void EmbeddedCloud::find(const CloudQuery& query, FindDone done) {
         const std::optional<CloudError> err = guarded([&] {
             rows = m->find(query, uid);
         });
-        postLate(late, [done, err, rows = std::move(rows)] {
+        deliverAfter(late, [done, err, rows = std::move(rows)] {
             if (done) done(err, err ? std::vector<CloudRecordPtr>{} : rows);
         });
     });
@@ -824,7 +811,7 @@ void EmbeddedCloud::count(const CloudQuery& query, CountDone done) {
         const std::optional<CloudError> err = guarded([&] {
             n = m->count(query, uid);
         });
-        postLate(late, [done, err, n] {
+        deliverAfter(late, [done, err, n] {
             if (done) done(err, err ? 0 : n);
         });
     });

@@ -42,15 +42,6 @@ bool serviceOwnKey(const std::string& k) {
            k == "email" || k == "password";
 }
 
-// Answers are held back for the fault settings' late frames, one frame queue pass a frame.
-void postAfter(int frames, std::function<void()> fn) {
-    if (frames <= 0) {
-        eng::FrameQueue::post(std::move(fn));
-        return;
-    }
-    eng::FrameQueue::post([frames, fn = std::move(fn)]() mutable { postAfter(frames - 1, std::move(fn)); });
-}
-
 size_t collect(char* data, size_t size, size_t n, void* out) {
     static_cast<std::string*>(out)->append(data, size * n);
     return size * n;
@@ -169,7 +160,7 @@ struct RemoteCloud::Impl {
                 } catch (...) {
                     reply = [] {};
                 }
-                postAfter(late, std::move(reply));
+                deliverAfter(late, std::move(reply));
                 eng::FrameQueue::endWork();
             });
         }
