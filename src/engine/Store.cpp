@@ -2,19 +2,24 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "engine/Clock.h"
 #include "engine/Device.h"
+#include "engine/FrameLog.h"
 #include "engine/Process.h"
 #include "engine/SqliteFile.h"
 #include "engine/Utf8.h"
@@ -28,10 +33,12 @@ namespace {
 // Layout version kept in PRAGMA user_version; a file with another version is not ours to read.
 constexpr int kSchemaVersion = 1;
 
+constexpr int kCheckpointPages = 256;          // database log pages that call for a checkpoint
+constexpr int kWalBytes = 512 * 1024;          // the database log is cut back to this when it restarts
+
 struct Statements {
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* set = nullptr;
-    sqlite3_stmt* has = nullptr;
     sqlite3_stmt* erase = nullptr;
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
@@ -39,124 +46,15 @@ struct Statements {
     sqlite3_stmt* version = nullptr;
 };
 
-// What a key holds, as last read or written through this connection: a write of the value a key
-// already has is skipped (a flush rewrites every key, and most have not changed), and a read of a key
-// seen before costs no query.
+// What a key holds, as last read or written: a write of the value a key already has is skipped (a
+// flush rewrites every key, and most have not changed), and a read of a key seen before costs no query.
 struct Cached {
     enum class Kind { missing, integer, text, other } kind = Kind::missing;
     int i = 0;
     std::string s;
 };
 
-// Folds the write-ahead log back into the file on a thread of its own, so no frame's commit ever
-// waits for a checkpoint. Passive: it copies what no reader needs and never blocks the game's writes;
-// the next write after a full one starts the log over, cut back to kWalBytes.
-class Checkpointer {
-public:
-    static constexpr int kPages = 256;                 // log pages that call for a checkpoint
-    static constexpr int kWalBytes = 512 * 1024;       // the log is cut back to this when it restarts
-
-    // A process that ends without closing the store (a tool, a fuzz run) must not leave the thread
-    // waiting on a condition that is being destroyed: that hangs the exit.
-    ~Checkpointer() { stop(); }
-
-    void start(const std::string& path) {
-        stop();
-        path_ = path;
-        quit_ = false;
-        asked_ = done_ = runs_ = 0;
-        thread_ = std::thread([this] { run(); });
-    }
-    void stop() {
-        if (!thread_.joinable()) return;
-        {
-            std::lock_guard lock(m_);
-            quit_ = true;
-        }
-        cv_.notify_all();
-        thread_.join();
-    }
-    void request() {
-        {
-            std::lock_guard lock(m_);
-            ++asked_;
-        }
-        cv_.notify_all();
-    }
-    void waitIdle() {
-        std::unique_lock lock(m_);
-        cv_.wait(lock, [this] { return done_ == asked_ || quit_ || !thread_.joinable(); });
-    }
-    int runs() {
-        std::lock_guard lock(m_);
-        return runs_;
-    }
-
-private:
-    void run() {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_busy_timeout(db, 2000);
-            // A connection learns the file is in WAL mode on its first read; until then a checkpoint
-            // does nothing.
-            sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
-        } else {
-            sqlite3_close_v2(db);
-            db = nullptr;
-        }
-        std::unique_lock lock(m_);
-        for (;;) {
-            cv_.wait(lock, [this] { return quit_ || done_ != asked_; });
-            if (quit_) break;
-            const int target = asked_;
-            lock.unlock();
-            if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            lock.lock();
-            done_ = target;
-            ++runs_;
-            cv_.notify_all();
-        }
-        lock.unlock();
-        if (db) sqlite3_close_v2(db);
-    }
-
-    std::thread thread_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::string path_;
-    int asked_ = 0, done_ = 0, runs_ = 0;
-    bool quit_ = false;
-};
-
-struct State {
-    sqlite3* db = nullptr;
-    Statements st;
-    int commits = 0;
-    std::unordered_map<std::string, Cached> cache;
-    bool complete = false;       // the cache holds every key of the file: a key not in it is missing
-    long long dataVersion = -1;  // changes when another connection (another copy of the game) commits
-    bool checkVersion = true;    // once a frame, before its first use
-    Checkpointer checkpointer;
-};
-
-State g;
-bool gOpen = false;
-std::string gNote;
-
 using Verdict = SqliteFile::Verdict;
-
-void finalizeAll(Statements& st) {
-    for (sqlite3_stmt** s : {&st.get, &st.set, &st.has, &st.erase, &st.begin, &st.commit, &st.rollback, &st.version}) {
-        sqlite3_finalize(*s);
-        *s = nullptr;
-    }
-}
-
-void closeDb(State& s) {
-    finalizeAll(s.st);
-    if (s.db) sqlite3_close_v2(s.db);
-    s.db = nullptr;
-}
 
 // Runs one statement, keeping the first text column of the first row in `first` if asked.
 int run(sqlite3* db, const char* sql, std::string* first = nullptr) {
@@ -211,30 +109,250 @@ Verdict checkSchema(sqlite3* db, std::string& why) {
     return Verdict::ok;
 }
 
-bool prepareAll(State& s) {
+bool prepareAll(sqlite3* db, Statements& st) {
     struct {
         sqlite3_stmt** slot;
         const char* sql;
     } const prepared[] = {
-        {&s.st.get, "SELECT value FROM kv WHERE key = ?1"},
+        {&st.get, "SELECT value FROM kv WHERE key = ?1"},
         // The table has no triggers, foreign keys or other columns: replacing a row is the cheapest write.
-        {&s.st.set, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)"},
-        {&s.st.has, "SELECT 1 FROM kv WHERE key = ?1"},
-        {&s.st.erase, "DELETE FROM kv"},
-        {&s.st.begin, "BEGIN"},
-        {&s.st.commit, "COMMIT"},
-        {&s.st.rollback, "ROLLBACK"},
-        {&s.st.version, "PRAGMA data_version"},
+        {&st.set, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)"},
+        {&st.erase, "DELETE FROM kv"},
+        {&st.begin, "BEGIN IMMEDIATE"},
+        {&st.commit, "COMMIT"},
+        {&st.rollback, "ROLLBACK"},
+        {&st.version, "PRAGMA data_version"},
     };
     for (const auto& p : prepared)
-        if (sqlite3_prepare_v3(s.db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr) != SQLITE_OK) return false;
+        if (sqlite3_prepare_v3(db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr) != SQLITE_OK) return false;
     return true;
 }
 
-int onWalCommit(void*, sqlite3*, const char*, int pages) {
-    if (pages >= Checkpointer::kPages) g.checkpointer.request();
+void finalizeAll(Statements& st) {
+    for (sqlite3_stmt** s : {&st.get, &st.set, &st.erase, &st.begin, &st.commit, &st.rollback, &st.version}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+}
+
+int stepOnce(sqlite3_stmt* q) {
+    const int rc = sqlite3_step(q);
+    sqlite3_reset(q);
+    sqlite3_clear_bindings(q);
+    return rc;
+}
+
+long long dataVersionOf(sqlite3_stmt* version) {
+    long long v = -2;
+    if (sqlite3_step(version) == SQLITE_ROW) v = sqlite3_column_int64(version, 0);
+    sqlite3_reset(version);
+    return v;
+}
+
+// The database connection, shared by the frame thread (at open, and for the rare read the cache cannot
+// answer) and the folding thread; `m` keeps them apart, as the connection has no mutex of its own.
+struct Database {
+    sqlite3* db = nullptr;
+    Statements st;
+    std::mutex m;
+    bool checkpointWanted = false;
+
+    // One frame's operations into the open transaction; false at the first that fails.
+    bool apply(std::string_view payload, std::string& why) {
+        bool ok = true;
+        FrameLog::forEachOp(payload, [&](const FrameLog::Op& op) {
+            if (!ok) return;
+            int rc;
+            if (op.kind == FrameLog::Op::Kind::erase) {
+                rc = stepOnce(st.erase);
+            } else {
+                sqlite3_bind_text(st.set, 1, op.key.data(), static_cast<int>(op.key.size()), SQLITE_STATIC);
+                if (op.kind == FrameLog::Op::Kind::integer)
+                    sqlite3_bind_int(st.set, 2, op.i);
+                else
+                    sqlite3_bind_text(st.set, 2, op.s.data(), static_cast<int>(op.s.size()), SQLITE_STATIC);
+                rc = stepOnce(st.set);
+            }
+            if (rc != SQLITE_DONE) {
+                ok = false;
+                why = sqlite3_errmsg(db);
+            }
+        });
+        return ok;
+    }
+
+    // Frames in one transaction; on failure nothing of them is in the file. `version`, if asked, gets
+    // the data version as the transaction began: no other connection can commit until it ends.
+    bool applyAll(const std::vector<const std::string*>& payloads, std::string& why, long long* version = nullptr) {
+        if (stepOnce(st.begin) != SQLITE_DONE) {
+            why = sqlite3_errmsg(db);
+            return false;
+        }
+        if (version) *version = dataVersionOf(st.version);
+        bool ok = true;
+        for (const std::string* p : payloads)
+            if (!(ok = apply(*p, why))) break;
+        if (ok && stepOnce(st.commit) == SQLITE_DONE) return true;
+        if (ok) why = sqlite3_errmsg(db);
+        if (!sqlite3_get_autocommit(db)) stepOnce(st.rollback);
+        return false;
+    }
+};
+
+int onWalCommit(void* self, sqlite3*, const char*, int pages) {
+    if (pages >= kCheckpointPages) static_cast<Database*>(self)->checkpointWanted = true;
     return SQLITE_OK;
 }
+
+// Folds the logged frames into the database on a thread of its own, in order, each batch one
+// transaction made durable before the frame log may start over; runs the database's checkpoints; and
+// notices another copy of the game writing the file. A batch that fails stays queued and is tried
+// again (it is still in the frame log, so a kill meanwhile loses nothing).
+class Folder {
+public:
+    static constexpr auto kRound = std::chrono::milliseconds(500);
+
+    ~Folder() { stop(); }
+
+    void start(Database* d, std::uint64_t applied) {
+        stop();
+        d_ = d;
+        quit_ = false;
+        queue_.clear();
+        applied_ = applied;
+        asked_ = done_ = runs_ = 0;
+        foreign_ = false;
+        {
+            std::lock_guard lock(d_->m);
+            version_ = dataVersionOf(d_->st.version);
+        }
+        thread_ = std::thread([this] { run(); });
+    }
+    void stop() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(m_);
+            quit_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    bool running() const { return thread_.joinable(); }
+    // No wake-up: waking a sleeping thread costs the frame more than the whole commit, and the frame
+    // is safe in the log already. The thread comes round on its own.
+    void push(std::uint64_t seq, std::string payload) {
+        std::lock_guard lock(m_);
+        queue_.push_back(FrameLog::Frame{seq, std::move(payload)});
+    }
+    // Until every frame pushed so far is in the database (or failed this time round) and the
+    // checkpoints asked for are done.
+    void sync() {
+        std::unique_lock lock(m_);
+        const int target = ++asked_;
+        cv_.notify_all();
+        cv_.wait(lock, [&] { return done_ >= target || !thread_.joinable(); });
+    }
+    std::uint64_t applied() const { return applied_.load(std::memory_order_acquire); }
+    bool takeForeign() { return foreign_.exchange(false, std::memory_order_acq_rel); }
+    int runs() {
+        std::lock_guard lock(m_);
+        return runs_;
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_);
+        for (;;) {
+            // Each round folds what was logged since the last and looks for another copy's writes.
+            cv_.wait_for(lock, kRound, [this] { return quit_ || done_ != asked_; });
+            const bool quit = quit_;
+            const int target = asked_;
+            std::vector<FrameLog::Frame> batch(std::make_move_iterator(queue_.begin()),
+                                               std::make_move_iterator(queue_.end()));
+            queue_.clear();
+            lock.unlock();
+            const bool ok = fold(batch);
+            lock.lock();
+            if (!ok) {
+                // Back in front of anything pushed meanwhile; tried again at the next round.
+                queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin()),
+                              std::make_move_iterator(batch.end()));
+            }
+            done_ = target;
+            cv_.notify_all();
+            if (quit) break;
+            if (!ok) cv_.wait_for(lock, std::chrono::milliseconds(200), [this] { return quit_; });
+        }
+    }
+
+    bool fold(const std::vector<FrameLog::Frame>& batch) {
+        std::lock_guard db(d_->m);
+        // Another connection's commit moves the data version; this one's own do not. One landing just
+        // after this one's commit is seen the next time round.
+        long long version = -3;
+        bool ok = true;
+        if (!batch.empty()) {
+            std::vector<const std::string*> payloads;
+            payloads.reserve(batch.size());
+            for (const auto& f : batch) payloads.push_back(&f.payload);
+            std::string why;
+            ok = d_->applyAll(payloads, why, &version);
+            if (ok) {
+                applied_.store(batch.back().seq, std::memory_order_release);
+            } else if (!reported_) {
+                reported_ = true;
+                Device::log(fmt::format("store: saving to the database failed ({}); trying again", why));
+            }
+        }
+        if (d_->checkpointWanted) {
+            d_->checkpointWanted = false;
+            sqlite3_wal_checkpoint_v2(d_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            std::lock_guard lock(m_);
+            ++runs_;
+        }
+        if (version == -3) version = dataVersionOf(d_->st.version);
+        if (version != version_) foreign_ = true;
+        version_ = version;
+        return ok;
+    }
+
+    Database* d_ = nullptr;
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<FrameLog::Frame> queue_;
+    std::atomic<std::uint64_t> applied_{0};
+    std::atomic<bool> foreign_{false};
+    long long version_ = -1;
+    int asked_ = 0, done_ = 0, runs_ = 0;
+    bool quit_ = false;
+    bool reported_ = false;
+};
+
+struct State {
+    Database d;
+    int commits = 0;
+    std::unordered_map<std::string, Cached> cache;
+    bool complete = false;  // the cache holds every key of the file: a key not in it is missing
+    std::string frame;      // this frame's operations, not committed yet
+
+    // With the frame log (the usual case) the frame thread only appends to it; without one (a save
+    // kept in memory, or another copy of the game holding the log) every frame is written to the
+    // database at its end, and another copy's writes are looked for once a frame.
+    FrameLog log;
+    Folder folder;
+    std::uint64_t seq = 0;
+    bool logFailed = false;
+    std::deque<FrameLog::Frame> unfolded;  // logged, not known to be in the database yet
+    long long dataVersion = -1;
+    bool checkVersion = true;
+};
+
+State g;
+bool gOpen = false;
+std::string gNote;
+
+bool logged(const State& s) { return s.log.isOpen(); }
 
 // A value column as the store reads it.
 Cached decode(sqlite3_stmt* q, int col) {
@@ -256,23 +374,16 @@ Cached decode(sqlite3_stmt* q, int col) {
     return c;
 }
 
-long long dataVersion(State& s) {
-    long long v = -2;
-    if (sqlite3_step(s.st.version) == SQLITE_ROW) v = sqlite3_column_int64(s.st.version, 0);
-    sqlite3_reset(s.st.version);
-    return v;
-}
-
 // The whole save is read once when the store opens (it is a few hundred small values), so no frame
 // pays for a first read, nor for asking after a key a new player does not have yet. A file with more
-// keys than the game ever writes is read key by key as before.
+// keys than the game ever writes is read key by key as before. Caller holds the database.
 constexpr int kKeysReadAtOpen = 2048;
 
 void readAll(State& s) {
     s.cache.clear();
     s.complete = false;
     sqlite3_stmt* q = nullptr;
-    if (sqlite3_prepare_v2(s.db, "SELECT key, value FROM kv LIMIT ?1", -1, &q, nullptr) != SQLITE_OK) return;
+    if (sqlite3_prepare_v2(s.d.db, "SELECT key, value FROM kv LIMIT ?1", -1, &q, nullptr) != SQLITE_OK) return;
     sqlite3_bind_int(q, 1, kKeysReadAtOpen + 1);
     int rows = 0, rc;
     while ((rc = sqlite3_step(q)) == SQLITE_ROW && ++rows <= kKeysReadAtOpen) {
@@ -282,14 +393,40 @@ void readAll(State& s) {
     sqlite3_finalize(q);
     s.complete = rc == SQLITE_DONE && rows <= kKeysReadAtOpen;
     if (!s.complete) s.cache.clear();
-    s.dataVersion = dataVersion(s);
+    s.dataVersion = dataVersionOf(s.d.st.version);
 }
 
-// What is remembered holds only while nobody else writes the file: checked once a frame.
+// A frame's operations as the cache sees them.
+void remember(State& s, std::string_view payload) {
+    FrameLog::forEachOp(payload, [&](const FrameLog::Op& op) {
+        if (op.kind == FrameLog::Op::Kind::erase) {
+            s.cache.clear();
+            s.complete = true;  // nothing is left but what comes after
+        } else if (op.kind == FrameLog::Op::Kind::integer) {
+            s.cache[std::string(op.key)] = Cached{Cached::Kind::integer, op.i, {}};
+        } else {
+            s.cache[std::string(op.key)] = Cached{Cached::Kind::text, 0, std::string(op.s)};
+        }
+    });
+}
+
+// What is remembered holds only while nobody else writes the file. Another copy's writes are read
+// in again, with this game's own frames that are not in the file yet laid over them.
 void forgetIfChanged(State& s) {
-    if (!s.checkVersion || !sqlite3_get_autocommit(s.db)) return;
+    if (logged(s)) {
+        if (!s.folder.takeForeign()) return;
+        std::lock_guard lock(s.d.m);
+        const std::uint64_t applied = s.folder.applied();
+        readAll(s);
+        for (const auto& f : s.unfolded)
+            if (f.seq > applied) remember(s, f.payload);
+        remember(s, s.frame);
+        return;
+    }
+    if (!s.checkVersion || !s.frame.empty()) return;
     s.checkVersion = false;
-    const long long v = dataVersion(s);
+    std::lock_guard lock(s.d.m);
+    const long long v = dataVersionOf(s.d.st.version);
     if (v != s.dataVersion) {
         s.cache.clear();
         s.complete = false;
@@ -297,20 +434,23 @@ void forgetIfChanged(State& s) {
     s.dataVersion = v;
 }
 
-// The key as the file has it, read once.
+// The key as the store has it, read once.
 Cached& lookup(State& s, const std::string& key) {
     forgetIfChanged(s);
     auto it = s.cache.find(key);
     if (it != s.cache.end()) return it->second;
     if (s.complete) return s.cache.emplace(key, Cached{}).first->second;
+    // Only a save with more keys than the game writes gets here; its keys not read yet are ones this
+    // run has not written, so the file's value is the one.
+    std::lock_guard lock(s.d.m);
     Cached c;
-    sqlite3_stmt* q = s.st.get;
+    sqlite3_stmt* q = s.d.st.get;
     sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     const int rc = sqlite3_step(q);
     if (rc == SQLITE_ROW) {
         c = decode(q, 0);
     } else if (rc != SQLITE_DONE) {
-        Device::log(fmt::format("store: reading \"{}\" failed: {}", key, sqlite3_errmsg(s.db)));
+        Device::log(fmt::format("store: reading \"{}\" failed: {}", key, sqlite3_errmsg(s.d.db)));
         sqlite3_reset(q);
         sqlite3_clear_bindings(q);
         static Cached unknown;  // not remembered: the next read asks the file again
@@ -327,37 +467,78 @@ State& need(const char* what) {
     return g;
 }
 
-void reportStep(const char* what, const std::string& key) {
-    Device::log(fmt::format("store: {} \"{}\" failed: {}", what, key, sqlite3_errmsg(g.db)));
-}
-
-// Opens this frame's transaction on the first write after a commit.
-bool beginIfNeeded(State& s) {
-    if (!sqlite3_get_autocommit(s.db)) return true;
-    const int rc = sqlite3_step(s.st.begin);
-    sqlite3_reset(s.st.begin);
-    if (rc != SQLITE_DONE) {
-        Device::log(fmt::format("store: cannot begin a transaction: {}", sqlite3_errmsg(s.db)));
-        return false;
-    }
-    return true;
+// Writes the frame straight into the database, on this thread.
+bool commitDirect(State& s, std::string_view payload) {
+    std::lock_guard lock(s.d.m);
+    std::string why;
+    const std::string p(payload);
+    if (s.d.applyAll({&p}, why)) return true;
+    Device::log(fmt::format("store: commit failed: {}", why));
+    // The cache held the writes just undone: the next frame reads the file again.
+    s.cache.clear();
+    s.complete = false;
+    return false;
 }
 
 bool commitPending(State& s) {
-    if (sqlite3_get_autocommit(s.db)) return false;
-    const int rc = sqlite3_step(s.st.commit);
-    sqlite3_reset(s.st.commit);
-    if (rc == SQLITE_DONE) return true;
-    Device::log(fmt::format("store: commit failed: {}", sqlite3_errmsg(s.db)));
-    // A busy commit leaves the transaction open and is retried next frame; anything else is undone
-    // so the next frame starts clean rather than piling onto a failed one.
-    if ((rc & 0xff) != SQLITE_BUSY && !sqlite3_get_autocommit(s.db)) {
-        sqlite3_step(s.st.rollback);
-        sqlite3_reset(s.st.rollback);
-        s.cache.clear();  // it held the writes just undone
-        s.complete = false;
+    if (s.frame.empty()) return false;
+    std::string payload = std::move(s.frame);
+    s.frame.clear();
+    if (!logged(s)) return commitDirect(s, payload);
+    const auto prune = [&s] {
+        while (!s.unfolded.empty() && s.unfolded.front().seq <= s.folder.applied()) s.unfolded.pop_front();
+    };
+    prune();
+    // Everything logged is in the database: the next record goes at the start, on a page already written.
+    if (s.unfolded.empty()) s.log.clear();
+    const std::uint64_t seq = s.seq + 1;
+    bool ok = s.log.append(seq, payload);
+    if (!ok) {
+        // The log is full of frames not folded in yet (thousands in a moment): fold them now. A frame
+        // too large for the log goes into the database itself, after which the log holds nothing.
+        s.folder.sync();
+        prune();
+        if (s.unfolded.empty()) {
+            s.log.clear();
+            ok = s.log.append(seq, payload);
+            if (!ok && commitDirect(s, payload)) {
+                s.log.clear(true);
+                return true;
+            }
+        }
     }
-    return false;
+    if (!ok) {
+        // The database refuses the frames (a failing disk): this one is tried again with the next.
+        if (!s.logFailed) Device::log("store: the frame log is full and cannot be folded in; trying again next frame");
+        s.logFailed = true;
+        s.frame = std::move(payload);
+        return false;
+    }
+    s.logFailed = false;
+    s.seq = seq;
+    s.unfolded.push_back(FrameLog::Frame{seq, payload});
+    s.folder.push(seq, std::move(payload));
+    return true;
+}
+
+// The frames a run that ended without closing (a kill, a crash) left in the log, folded into the
+// database in one transaction made durable before the log starts over. What cannot be folded now
+// stays in the log, and is returned to be laid over what the database holds. Caller holds the database.
+std::vector<FrameLog::Frame> foldLeftovers(State& s) {
+    std::size_t used = 0;
+    std::vector<FrameLog::Frame> frames = FrameLog::parse(s.log.bytes(), &used);
+    if (!frames.empty()) {
+        std::vector<const std::string*> payloads;
+        for (const auto& f : frames) payloads.push_back(&f.payload);
+        std::string why;
+        if (!s.d.applyAll(payloads, why)) {
+            Device::log(fmt::format("store: the frames of the last run cannot be saved yet: {}", why));
+            s.log.setEnd(used);  // this run's frames follow them
+            return frames;
+        }
+    }
+    s.log.clear(true);
+    return {};
 }
 
 }  // namespace
@@ -366,37 +547,74 @@ void Store::open(const std::string& dataDir) {
     close();
     gNote.clear();
     g.commits = 0;
+    g.seq = 0;
+    g.frame.clear();
+    g.unfolded.clear();
 
     const SqliteFile::Layout layout{createSchema, checkSchema};
     std::error_code ec;
     SqliteFile::makeFolder(dataDir, ec);
     const fs::path file = fs::path(dataDir.empty() ? "." : dataDir) / kFileName;
+    const fs::path logFile = fs::path(dataDir.empty() ? "." : dataDir) / kLogName;
+    const std::string stamp = Clock::now().format("yyyyMMdd-HHmmss");
     SqliteFile::Opened o;
+    std::vector<FrameLog::Frame> left;
     if (ec) {
         o = SqliteFile::open(":memory:", layout, "store", "");
         o.inMemory = true;
         o.note = fmt::format("store: cannot create the folder {} ({}); this run's progress is kept in memory only",
                              dataDir, ec.message());
     } else {
-        o = SqliteFile::open(file.string(), layout, "store", Clock::now().format("yyyyMMdd-HHmmss"));
+        o = SqliteFile::open(file.string(), layout, "store", stamp);
     }
-    g.db = o.db;
+    g.d.db = o.db;
     gNote = o.note;
     g.cache.clear();
     g.complete = false;
     g.dataVersion = -1;
     g.checkVersion = true;
-    if (!o.inMemory) {
-        run(g.db, fmt::format("PRAGMA journal_size_limit = {}", Checkpointer::kWalBytes).c_str());
-        sqlite3_wal_hook(g.db, onWalCommit, nullptr);  // in place of SQLite's own checkpoint inside a commit
-        g.checkpointer.start(file.string());
-    }
-    if (!prepareAll(g)) {
-        const std::string why = sqlite3_errmsg(g.db);
-        closeDb(g);
+    if (!prepareAll(g.d.db, g.d.st)) {
+        const std::string why = sqlite3_errmsg(g.d.db);
+        finalizeAll(g.d.st);
+        sqlite3_close_v2(g.d.db);
+        g.d.db = nullptr;
         throw std::runtime_error("eng::Store: cannot prepare the store's statements: " + why);
     }
-    readAll(g);
+    if (!o.inMemory) {
+        // The frames of a save that was moved aside belong with it, not in the new one.
+        FrameLog::Opened lo = g.log.open(logFile.string());
+        if (lo == FrameLog::Opened::owned && !o.note.empty() && !FrameLog::parse(g.log.bytes()).empty()) {
+            g.log.close();
+            SqliteFile::setAside(logFile.string(), stamp);
+            lo = g.log.open(logFile.string());
+        }
+        if (lo == FrameLog::Opened::busy)
+            Device::log("store: another copy of the game is using this save; this one writes it frame by frame");
+        else if (lo == FrameLog::Opened::failed)
+            Device::log(fmt::format("store: cannot open {}; the save is written frame by frame", logFile.string()));
+        std::lock_guard lock(g.d.m);
+        run(g.d.db, fmt::format("PRAGMA journal_size_limit = {}", kWalBytes).c_str());
+        if (logged(g)) {
+            // The log starts over once the database has its frames, so the database's commits wait for
+            // the disk; they happen off the frame.
+            run(g.d.db, "PRAGMA synchronous = FULL");
+            left = foldLeftovers(g);
+            sqlite3_wal_hook(g.d.db, onWalCommit, &g.d);  // checkpoints on the folding thread, not in a commit
+        }
+    }
+    {
+        std::lock_guard lock(g.d.m);
+        readAll(g);
+    }
+    if (logged(g)) {
+        g.folder.start(&g.d, 0);
+        for (auto& f : left) {
+            remember(g, f.payload);
+            g.seq = f.seq;
+            g.unfolded.push_back(f);
+            g.folder.push(f.seq, std::move(f.payload));
+        }
+    }
     if (!gNote.empty()) Device::log(gNote);
     gOpen = true;
 }
@@ -404,10 +622,21 @@ void Store::open(const std::string& dataDir) {
 void Store::close() {
     if (!gOpen) return;
     commitPending(g);
-    g.checkpointer.stop();
+    if (g.folder.running()) {
+        g.folder.sync();
+        g.folder.stop();
+        // All folded in: nothing for the next open to do.
+        if (g.folder.applied() == g.seq) g.log.clear(true);
+    }
+    g.log.close();
+    g.unfolded.clear();
     g.cache.clear();
     g.complete = false;
-    closeDb(g);
+    sqlite3_wal_hook(g.d.db, nullptr, nullptr);
+    finalizeAll(g.d.st);
+    if (g.d.db) sqlite3_close_v2(g.d.db);
+    g.d.db = nullptr;
+    g.d.checkpointWanted = false;
     gOpen = false;
 }
 
@@ -436,42 +665,24 @@ void Store::setInt(const std::string& key, int value) {
     State& s = need("setInt");
     Cached& c = lookup(s, key);
     if (c.kind == Cached::Kind::integer && c.i == value) return;
-    if (!beginIfNeeded(s)) return;
-    sqlite3_stmt* q = s.st.set;
-    sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(q, 2, value);
-    if (sqlite3_step(q) != SQLITE_DONE)
-        reportStep("writing", key);
-    else
-        s.cache[key] = Cached{Cached::Kind::integer, value, {}};
-    sqlite3_reset(q);
-    sqlite3_clear_bindings(q);
+    c = Cached{Cached::Kind::integer, value, {}};
+    FrameLog::addInt(s.frame, key, value);
 }
 
 void Store::setString(const std::string& key, const std::string& value) {
     State& s = need("setString");
     Cached& c = lookup(s, key);
     if (c.kind == Cached::Kind::text && c.s == value) return;
-    if (!beginIfNeeded(s)) return;
-    sqlite3_stmt* q = s.st.set;
-    sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(q, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    if (sqlite3_step(q) != SQLITE_DONE)
-        reportStep("writing", key);
-    else
-        s.cache[key] = Cached{Cached::Kind::text, 0, value};
-    sqlite3_reset(q);
-    sqlite3_clear_bindings(q);
+    c = Cached{Cached::Kind::text, 0, value};
+    FrameLog::addString(s.frame, key, value);
 }
 
 void Store::eraseAll() {
     State& s = need("eraseAll");
-    if (!beginIfNeeded(s)) return;
-    if (sqlite3_step(s.st.erase) != SQLITE_DONE)
-        Device::log(fmt::format("store: erasing the save failed: {}", sqlite3_errmsg(s.db)));
-    sqlite3_reset(s.st.erase);
+    forgetIfChanged(s);
     s.cache.clear();
-    s.complete = false;
+    s.complete = true;
+    FrameLog::addErase(s.frame);
 }
 
 void Store::commitFrame() {
@@ -480,13 +691,17 @@ void Store::commitFrame() {
     if (commitPending(s)) ++s.commits;
 }
 
-bool Store::pending() { return gOpen && g.db && !sqlite3_get_autocommit(g.db); }
+bool Store::pending() { return gOpen && !g.frame.empty(); }
 
 int Store::commitCount() { return g.commits; }
 
-void Store::waitForCheckpoints() { g.checkpointer.waitIdle(); }
+void Store::sync() {
+    if (gOpen && g.folder.running()) g.folder.sync();
+}
 
-int Store::checkpointCount() { return g.checkpointer.runs(); }
+void Store::waitForCheckpoints() { sync(); }
+
+int Store::checkpointCount() { return g.folder.runs(); }
 
 std::string Store::recoveryNote() { return gNote; }
 

@@ -8,11 +8,18 @@ namespace eng {
 // The game's save store: integer and string values under string keys, kept in SQLite as `save.db`
 // in the data folder. Frame thread only.
 //
-// Writes are batched per frame: the first write after a commit opens a transaction and the loop's
-// commitFrame() at the end of the frame commits it, so a flush of forty keys costs one commit and a
-// frame is either saved whole or not at all. Reads in between see the pending writes. A write of the
-// value a key already holds writes nothing. The file is in WAL mode with synchronous=NORMAL: a
-// committed frame survives the process being killed at any point.
+// Writes are batched per frame: the loop's commitFrame() at the end of the frame saves them, so a
+// flush of forty keys costs one commit and a frame is either saved whole or not at all. Reads in
+// between see the pending writes. A write of the value a key already holds writes nothing.
+//
+// A commit appends the frame to `save.log` with one write (see FrameLog): from then on it survives the
+// process being killed at any point. A thread of the store's own folds the logged frames into the
+// database twice a second (WAL mode, each batch waiting for the disk) and starts the log over; a log
+// left by a kill is folded in at the next open. The frame thread thus never waits on SQLite. Another
+// copy of the game writing the same save is noticed by that thread within half a second, and its
+// writes read in. A
+// second copy finds the log taken and writes its frames straight into the database instead, as does
+// a save kept in memory.
 //
 // A save that cannot be read (not a database, corrupt, not our layout) is moved aside as
 // `save.db.broken-<date>-<time>` for recovery and a fresh store is started; recoveryNote() and the
@@ -40,12 +47,15 @@ public:
     static bool pending();      // this frame wrote something commitFrame() will commit
 
     static int commitCount();           // commits since open()
-    // The log is folded back into the file by a thread of the store's own, never inside a commit.
-    static void waitForCheckpoints();   // until the checkpoints asked for so far are done
-    static int checkpointCount();       // checkpoints done since open()
+    // Until every frame committed so far is in the database (unless the disk refused it for now),
+    // another copy's writes so far have been noticed and the checkpoints asked for are done.
+    static void sync();
+    static void waitForCheckpoints();   // the same as sync()
+    static int checkpointCount();       // checkpoints of the database's log since open()
     static std::string recoveryNote();  // set when open() could not use the file it found
 
     static constexpr const char* kFileName = "save.db";
+    static constexpr const char* kLogName = "save.log";
     static constexpr std::size_t kMaxStringChars = 4096;
 };
 

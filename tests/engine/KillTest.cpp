@@ -122,33 +122,57 @@ TEST_F(StoreUnderFire, KilledAtRandomMomentsLosesNothingCommitted) {
     EXPECT_GT(before, runs()) << "the child booked games between kills";
 }
 
-// The files as a power cut leaves them: the database and its log copied at a random frame, the log
-// cut at a random byte (a write that never reached the disk), then opened.
+// The files as a power cut leaves them: a game booking games is frozen (every thread of it) at a
+// random frame, its files copied as they are at that instant, the frame log cut at a random byte (a
+// write that never reached the disk), and the copy opened.
 TEST_F(StoreUnderFire, PowerCutAtARandomByteOpensAWholeEarlierSave) {
     std::mt19937 rng(7);
     const fs::path cut = fs::path(dir) / "cut";
-    Store::open(dir);
-    eng::Engine::addScene("booking", [] { eng::Engine::make("booker")->add<Booker>(); });
-    eng::Engine::loadScene("booking");
-    int corrupt = 0;
+    int report[2], go[2];
+    ASSERT_EQ(pipe(report), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        close(report[0]);
+        close(go[1]);
+        eng::Device::logToStderr = false;
+        Store::open(dir);
+        eng::Engine::addScene("booking", [] { eng::Engine::make("booker")->add<Booker>(); });
+        eng::Engine::loadScene("booking");
+        for (char c;;) {
+            eng::Engine::frame();
+            const int committed = Store::getInt("games");
+            if (write(report[1], &committed, sizeof committed) != sizeof committed) _exit(4);
+            if (read(go[0], &c, 1) != 1) _exit(0);  // one frame at a time, so the parent knows where it stopped
+        }
+    }
+    close(report[1]);
+    close(go[0]);
+    int corrupt = 0, lastCommitted = 0;
     for (int n = 0; n < runs(); ++n) {
         const int frames = std::uniform_int_distribution<int>(1, 30)(rng);
-        for (int f = 0; f < frames; ++f) eng::Engine::frame();
-        const int committed = Store::getInt("games");
+        int committed = 0;
+        for (int f = 0; f < frames; ++f) {
+            if (f > 0 && write(go[1], "g", 1) != 1) break;
+            ASSERT_EQ(read(report[0], &committed, sizeof committed), static_cast<ssize_t>(sizeof committed));
+        }
+        ASSERT_EQ(kill(pid, SIGSTOP), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+        ASSERT_TRUE(WIFSTOPPED(status));
 
         fs::remove_all(cut);
         fs::create_directories(cut);
-        fs::copy_file(fs::path(dir) / "save.db", cut / "save.db");
-        const fs::path wal = fs::path(dir) / "save.db-wal";
-        const bool cutLog = fs::exists(wal) && n % 4 != 0;  // every fourth copy keeps the whole log
-        if (fs::exists(wal)) {
-            fs::copy_file(wal, cut / "save.db-wal");
-            if (cutLog) {
-                const auto size = fs::file_size(wal);
-                fs::resize_file(cut / "save.db-wal", std::uniform_int_distribution<std::uintmax_t>(0, size)(rng));
-            }
+        for (const char* name : {"save.db", "save.db-wal", "save.log"})
+            if (fs::exists(fs::path(dir) / name)) fs::copy_file(fs::path(dir) / name, cut / name);
+        const bool cutLog = n % 4 != 0;  // every fourth copy keeps the whole log
+        if (cutLog && fs::exists(cut / "save.log")) {
+            const auto size = fs::file_size(cut / "save.log");
+            fs::resize_file(cut / "save.log", std::uniform_int_distribution<std::uintmax_t>(0, size)(rng));
         }
-        Store::close();
+        ASSERT_EQ(kill(pid, SIGCONT), 0);
+
         Store::open(cut.string());
         if (!Store::recoveryNote().empty()) ++corrupt;
         int games = 0;
@@ -158,10 +182,15 @@ TEST_F(StoreUnderFire, PowerCutAtARandomByteOpensAWholeEarlierSave) {
             EXPECT_EQ(games, committed) << "with the whole log every committed frame is there";
         }
         Store::close();
-        Store::open(dir);
-        if (HasFailure()) break;
+        lastCommitted = committed;
+        if (HasFailure() || write(go[1], "g", 1) != 1) break;
     }
+    close(go[1]);
+    close(report[0]);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
     EXPECT_EQ(corrupt, 0);
+    EXPECT_GT(lastCommitted, runs()) << "the game booked games between the cuts";
 }
 
 }  // namespace

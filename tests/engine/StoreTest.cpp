@@ -2,6 +2,8 @@
 // it cannot read.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +42,7 @@ void writeBytes(const fs::path& p, const std::string& bytes) {
 void rawExec(const fs::path& file, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);  // the store's own thread may be writing at that moment
     char* err = nullptr;
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
     const std::string msg = err ? err : "";
@@ -201,7 +204,9 @@ TEST_F(StoreTest, FortyWritesOfOneFrameAreOneCommitInvisibleUntilItHappens) {
 
     Store::commitFrame();
     EXPECT_EQ(Store::commitCount(), 1);
-    EXPECT_EQ(rawRowCount(file), 40);
+    EXPECT_GT(fs::file_size(fs::path(dir) / Store::kLogName), 0u) << "a committed frame is in the log at once";
+    Store::sync();
+    EXPECT_EQ(rawRowCount(file), 40) << "and in the database once folded in";
 
     Store::commitFrame();  // a frame with no writes
     EXPECT_EQ(Store::getInt("key1"), 1);
@@ -244,8 +249,11 @@ TEST_F(StoreTest, RewritingTheValueAKeyHoldsWritesNothing) {
     Store::setString("s", "あ");  // gone with the erase: written again
     Store::commitFrame();
     EXPECT_EQ(Store::commitCount(), 2);
-    // Another connection (a second copy of the game) changing the file is seen from the next frame on.
+    // Another connection (a second copy of the game) changing the file is seen once the store has
+    // looked (within half a second; sync() looks at once).
+    Store::sync();
     rawExec(file, "DELETE FROM kv WHERE key = 's'");
+    Store::sync();
     Store::setString("s", "あ");
     Store::commitFrame();
     EXPECT_EQ(Store::commitCount(), 3);
@@ -267,9 +275,12 @@ TEST_F(StoreTest, ReadWholeAtOpenYetSeesLaterWritesAndOversizedSaves) {
     EXPECT_EQ(Store::getInt("a"), 1);
     EXPECT_EQ(Store::getString("b"), "planted");
     EXPECT_FALSE(Store::hasKey("c"));
+    Store::setInt("d", 4);  // not in the file yet when the other copy writes: kept over what is read in
     Store::commitFrame();
     rawExec(file, "INSERT INTO kv VALUES('c', 3)");
-    EXPECT_EQ(Store::getInt("c"), 3) << "a key missing at open, written by another copy, is seen the next frame";
+    Store::sync();
+    EXPECT_EQ(Store::getInt("c"), 3) << "a key missing at open, written by another copy, is seen once looked for";
+    EXPECT_EQ(Store::getInt("d"), 4);
     Store::close();
     rawExec(file,
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
@@ -288,21 +299,43 @@ TEST_F(StoreTest, ReadWholeAtOpenYetSeesLaterWritesAndOversizedSaves) {
 TEST_F(StoreTest, TheLogIsFoldedBackOffTheFrameAndStaysSmall) {
     Store::open(dir);
     const std::string big(2000, 'x');
-    // About four pages a commit: thousands of commits would leave a log of tens of megabytes.
-    for (int i = 0; i < 3000; ++i) {
-        Store::setString("big" + std::to_string(i % 7), big + std::to_string(i));
-        Store::commitFrame();
+    // About 200 pages of the database's log a round: written on, it would reach twelve megabytes.
+    for (int round = 0; round < 30; ++round) {
+        for (int f = 0; f < 10; ++f) {
+            for (int k = 0; k < 20; ++k) Store::setString("big" + std::to_string((f * 20 + k) % 300), big + std::to_string(round));
+            Store::commitFrame();
+        }
+        Store::sync();
     }
-    Store::waitForCheckpoints();
     Store::setInt("after", 1);  // the first commit after a full checkpoint starts the log over
     Store::commitFrame();
+    Store::sync();
     EXPECT_GT(Store::checkpointCount(), 0);
     const fs::path wal = file.string() + "-wal";
     ASSERT_TRUE(fs::exists(wal));
     EXPECT_LT(fs::file_size(wal), 2u * 1024 * 1024);
     reopen();
-    EXPECT_EQ(Store::getString("big3"), big + "2999");
+    EXPECT_EQ(Store::getString("big3"), big + "29");
     EXPECT_EQ(Store::getInt("after"), 1);
+}
+
+// A second copy of the game on the same save finds the frame log taken: it writes its frames straight
+// into the database, where the first copy sees them.
+TEST_F(StoreTest, ASecondCopyWritesTheDatabaseDirectly) {
+    const fs::path log = fs::path(dir) / Store::kLogName;
+    const int held = ::open(log.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    Store::open(dir);
+    Store::setInt("n", 7);
+    Store::commitFrame();
+    EXPECT_EQ(Store::commitCount(), 1);
+    EXPECT_EQ(rawRowCount(file), 1) << "in the database at the commit";
+    EXPECT_EQ(fs::file_size(log), 0u) << "the other copy's log is not touched";
+    Store::close();
+    ::close(held);
+    Store::open(dir);
+    EXPECT_EQ(Store::getInt("n"), 7);
 }
 
 TEST_F(StoreTest, CloseCommitsWhatIsPending) {
