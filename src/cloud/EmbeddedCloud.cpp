@@ -557,9 +557,10 @@ struct EmbeddedCloud::Impl {
     }
 
     // A ranking record's "01id" is kept only in its one-way form (see CloudIds).
-    static json fieldsJson(const CloudRecord& r) {
+    // On the worker: the one-way form is a digest, and building JSON is no work for a frame.
+    static json fieldsJson(const std::map<std::string, CloudValue>& fields) {
         json j = json::object();
-        for (const auto& [k, v] : r.fields()) j[k] = k == kRankOwnerField ? rankKeyOf(v).toJson() : v.toJson();
+        for (const auto& [k, v] : fields) j[k] = k == kRankOwnerField ? rankKeyOf(v).toJson() : v.toJson();
         return j;
     }
     static constexpr const char* kRankOwnerField = "01id";
@@ -638,11 +639,11 @@ void EmbeddedCloud::signUp(const CloudUserPtr& user, Done done) {
         return;
     }
     Impl* m = impl_.get();
-    json data = Impl::fieldsJson(*user);
-    data["userName"] = user->userName();
     CloudAcl acl = user->acl() ? *user->acl() : CloudAcl::defaults();
-    m->worker->submit([m, late, user, done, data = std::move(data), acl, name = user->userName(),
+    m->worker->submit([m, late, user, done, fields = user->fields(), acl, name = user->userName(),
                        password = user->password(), session = m->session]() mutable {
+        json data = Impl::fieldsJson(fields);
+        data["userName"] = name;
         std::string id, when;
         const std::optional<CloudError> err = guarded([&] {
             Transaction tx(m->db);
@@ -741,7 +742,8 @@ void EmbeddedCloud::save(const CloudRecordPtr& record, Done done) {
         return;
     }
     m->worker->submit([m, late, record, done, uid, id = record->objectId(), cls = record->className(),
-                       changes = Impl::fieldsJson(*record), acl = record->acl()]() mutable {
+                       fields = record->fields(), acl = record->acl()]() mutable {
+        const json changes = Impl::fieldsJson(fields);
         std::string created, updated;
         const std::optional<CloudError> err = guarded([&] {
             Transaction tx(m->db);
