@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include <curl/curl.h>
+#include "cloud/CurlLibrary.h"
 
 #include "cloud/Cloud.h"
 #include "cloud/CloudIds.h"
@@ -127,7 +127,8 @@ struct RemoteCloud::Impl {
     };
 
     void loop() {
-        CURL* easy = curl_easy_init();
+        CURL* easy = nullptr;
+        const CurlLibrary* curl = nullptr;
         for (;;) {
             std::function<void(CURL*)> job;
             {
@@ -137,9 +138,11 @@ struct RemoteCloud::Impl {
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
+            // The library comes with the first request, on this thread.
+            if (!curl && (curl = CurlLibrary::get())) easy = curl->easy_init();
             job(easy);
         }
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) curl->easy_cleanup(easy);
     }
 
     static int pastCloseDeadline(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -180,10 +183,6 @@ struct RemoteCloud::Impl {
     Reply request(CURL* easy, const char* method, const std::string& path, const std::string& query,
                   const json* body, Context ctx, bool withSession = true) {
         Reply out;
-        if (!easy) {
-            out.error = CloudError(CloudError::Network, "no HTTP client");
-            return out;
-        }
         long timeoutMs = opts.timeoutMs;
         if (closing.load()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(closeBy - std::chrono::steady_clock::now()).count();
@@ -193,11 +192,17 @@ struct RemoteCloud::Impl {
             }
             timeoutMs = std::min<long>(timeoutMs, static_cast<long>(left));
         }
-        curl_easy_reset(easy);
+        const CurlLibrary* curl = CurlLibrary::get();
+        if (!curl || !easy) {
+            out.error = CloudError(CloudError::Network, std::string("no answer from the server: ") +
+                                                            (curl ? "cannot start a request" : CurlLibrary::why()));
+            return out;
+        }
+        curl->easy_reset(easy);
         std::string url = opts.url + path + (query.empty() ? "" : "?" + query);
         std::string answer, payload;
         struct curl_slist* headers = nullptr;
-        auto header = [&](const std::string& h) { headers = curl_slist_append(headers, h.c_str()); };
+        auto header = [&](const std::string& h) { headers = curl->slist_append(headers, h.c_str()); };
         header("X-Parse-Application-Id: " + opts.appId);
         if (!opts.clientKey.empty()) header("X-Parse-Client-Key: " + opts.clientKey);
         if (!opts.masterKey.empty()) header("X-Parse-Master-Key: " + opts.masterKey);
@@ -207,32 +212,32 @@ struct RemoteCloud::Impl {
         }
         header("Content-Type: application/json");
         header("Expect:");
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method);
+        curl->easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl->easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method);
         if (body) {
             payload = body->dump();
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, payload.c_str());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(payload.size()));
+            curl->easy_setopt(easy, CURLOPT_POSTFIELDS, payload.c_str());
+            curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(payload.size()));
         } else if (std::string(method) == "GET") {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            curl->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &answer);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+        curl->easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
+        curl->easy_setopt(easy, CURLOPT_WRITEDATA, &answer);
+        curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+        curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
         // A request already on its way when the game closes stops at the close deadline too.
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, pastCloseDeadline);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        CURLcode rc = curl_easy_perform(easy);
+        curl->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, pastCloseDeadline);
+        curl->easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+        curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        CURLcode rc = curl->easy_perform(easy);
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        curl_slist_free_all(headers);
+        curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl->slist_free_all(headers);
         if (rc != CURLE_OK) {
-            out.error = CloudError(CloudError::Network, std::string("no answer from the server: ") + curl_easy_strerror(rc));
+            out.error = CloudError(CloudError::Network, std::string("no answer from the server: ") + curl->easy_strerror(rc));
             return out;
         }
         out.body = json::parse(answer, nullptr, false);
@@ -251,9 +256,11 @@ struct RemoteCloud::Impl {
     }
 
     std::string escape(CURL* easy, const std::string& s) {
-        char* e = curl_easy_escape(easy, s.c_str(), static_cast<int>(s.size()));
+        const CurlLibrary* curl = CurlLibrary::get();
+        if (!curl || !easy) return {};
+        char* e = curl->easy_escape(easy, s.c_str(), static_cast<int>(s.size()));
         std::string out = e ? e : "";
-        curl_free(e);
+        curl->free(e);
         return out;
     }
 };
@@ -291,11 +298,13 @@ json aclToService(const CloudAcl& acl, const std::string& ownerId) {
     return out;
 }
 
-json fieldsToService(const CloudRecord& r) {
+json fieldsToService(const std::string& className, const std::map<std::string, CloudValue>& fields) {
     json out = json::object();
-    for (const auto& [k, v] : r.fields()) out[RemoteCloud::serviceField(r.className(), k)] = valueToService(k, v);
+    for (const auto& [k, v] : fields) out[RemoteCloud::serviceField(className, k)] = valueToService(k, v);
     return out;
 }
+
+json fieldsToService(const CloudRecord& r) { return fieldsToService(r.className(), r.fields()); }
 
 
 }  // namespace
@@ -331,8 +340,6 @@ RemoteCloud::Options RemoteCloud::fromEnvironment() {
 }
 
 RemoteCloud::RemoteCloud(Options options) : impl_(std::make_shared<Impl>()) {
-    static const bool curlReady = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    (void)curlReady;
     while (!options.url.empty() && options.url.back() == '/') options.url.pop_back();
     impl_->opts = std::move(options);
     impl_->thread = std::thread([impl = impl_.get()] { impl->loop(); });
@@ -411,14 +418,17 @@ void RemoteCloud::save(const CloudRecordPtr& record, Done done) {
         deliver([done, e] { if (done) done(e); });
         return;
     }
-    json body = fieldsToService(*record);
     const std::string ownerId = impl_->current ? impl_->current->objectId() : "";
-    if (record->acl()) body["ACL"] = aclToService(*record->acl(), user ? record->objectId() : ownerId);
     const std::string id = record->objectId(), created = record->createDate();
     std::string path = user ? "/users" : "/classes/" + serviceClass(record->className());
     if (!id.empty()) path += "/" + id;
     auto impl = impl_;
-    impl_->submit([impl, record, done, body = std::move(body), path, id, created](CURL* easy) -> std::function<void()> {
+    // The request body is made on the worker (a ranking's owner goes as a digest): a copy of the
+    // fields is all the frame pays.
+    impl_->submit([impl, record, done, fields = record->fields(), cls = record->className(), acl = record->acl(),
+                   aclOwner = user ? id : ownerId, path, id, created](CURL* easy) -> std::function<void()> {
+        json body = fieldsToService(cls, fields);
+        if (acl) body["ACL"] = aclToService(*acl, aclOwner);
         auto reply = impl->request(easy, id.empty() ? "POST" : "PUT", path, "", &body,
                                    id.empty() ? Context::Plain : Context::Update);
         return [record, done, reply, id, created] {
@@ -552,9 +562,10 @@ void RemoteCloud::count(const CloudQuery& query, CountDone done) {
 }
 
 nlohmann::json RemoteCloud::callFunction(const std::string& name, const nlohmann::json& params) {
-    CURL* easy = curl_easy_init();
+    const CurlLibrary* curl = CurlLibrary::get();
+    CURL* easy = curl ? curl->easy_init() : nullptr;
     auto reply = impl_->request(easy, "POST", "/functions/" + name, "", &params, Context::Plain);
-    if (easy) curl_easy_cleanup(easy);
+    if (easy) curl->easy_cleanup(easy);
     if (reply.error) throw *reply.error;
     return reply.body.value("result", json());
 }
