@@ -13,6 +13,7 @@
 #include "engine/Device.h"
 #include "engine/FrameStats.h"
 #include "engine/Renderer.h"
+#include "engine/TextCache.h"
 #include "engine/WindowManager.h"
 
 namespace eng {
@@ -214,6 +215,29 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     }
 }
 
+void SdlBackend::showBackground(bool warm) {
+    if (!ok()) return;
+    SDL_SetRenderDrawColor(renderer_, kBackground, kBackground, kBackground, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Texture* dot = nullptr;
+    if (warm && (dot = TextCache::upload(renderer_, Image(2, 2)))) {
+        // Drawn invisibly the way every frame draws (a blended picture, turned or not, a blended fill),
+        // so a software renderer sets up its drawing code here rather than in the title's first frame.
+        const SDL_FRect at{0, 0, 2, 2};
+        SDL_RenderCopyF(renderer_, dot, nullptr, &at);
+        SDL_RenderCopyExF(renderer_, dot, nullptr, &at, 30.0, nullptr, SDL_FLIP_NONE);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderFillRectF(renderer_, &at);
+    }
+    shownAny_ = true;
+    {
+        FrameStats::Scope wait(FrameStats::Part::Present);
+        SDL_RenderPresent(renderer_);
+    }
+    if (dot) SDL_DestroyTexture(dot);  // after the present, which draws what was queued
+}
+
 void SdlBackend::present() {
     if (!ok()) return;
     if (!musicWanted_.empty()) startMusic();
@@ -222,7 +246,7 @@ void SdlBackend::present() {
     if (held_) {
         // Nothing on screen yet: a plain background rather than whatever the window holds, while the
         // first scene's art is made.
-        SDL_SetRenderDrawColor(renderer_, 236, 236, 236, 255);
+        SDL_SetRenderDrawColor(renderer_, kBackground, kBackground, kBackground, 255);
         SDL_RenderClear(renderer_);
     }
     shownAny_ = true;

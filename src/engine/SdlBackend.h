@@ -43,6 +43,7 @@ public:
     void poll(std::vector<InputEvent>& out) override;
     void present() override;
     bool held() const override { return held_; }
+    void showBackground(bool warm) override;
     bool screenshot(const std::string& path) override;
     void startTextInput(int x, int y, int w, int h) override;
     void stopTextInput() override;
@@ -97,6 +98,7 @@ private:
     bool musicLoop_ = false;
     bool held_ = false;
     bool shownAny_ = false;
+    static constexpr int kBackground = 236;  // the grey a window shows before any art
     std::set<std::string> warned_;
 };
 
