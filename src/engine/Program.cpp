@@ -1,5 +1,9 @@
 #include "engine/Program.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -57,6 +61,13 @@ void Program::startProcess() {
 void Program::restart() { startProcess(); }
 
 int Program::run(const ProgramOptions& opts, const Game& game) {
+#ifdef __GLIBC__
+    // Pictures are painted and cut on worker threads in buffers of up to a few megabytes. Left to
+    // itself the allocator raises its mmap threshold after the first such buffer is freed, and then
+    // keeps every later one in the workers' arenas when freed: 13 MB of a window's peak. Large blocks
+    // stay mapped one by one and go back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     opts_ = opts;
     game_ = game;
     dataDir_ = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;

@@ -20,6 +20,7 @@
 #include "engine/Clock.h"
 #include "engine/Device.h"
 #include "engine/FrameLog.h"
+#include "engine/FrameQueue.h"
 #include "engine/Process.h"
 #include "engine/SqliteFile.h"
 #include "engine/Utf8.h"
@@ -301,7 +302,10 @@ private:
                 applied_.store(batch.back().seq, std::memory_order_release);
             } else if (!reported_) {
                 reported_ = true;
-                Device::log(fmt::format("store: saving to the database failed ({}); trying again", why));
+                // The device log belongs to the frame thread.
+                FrameQueue::post([line = fmt::format("store: saving to the database failed ({}); trying again", why)] {
+                    Device::log(line);
+                });
             }
         }
         if (d_->checkpointWanted) {

@@ -20,6 +20,7 @@
 #include "engine/Clock.h"
 #include "engine/DateTime.h"
 #include "engine/Device.h"
+#include "engine/FrameLog.h"
 #include "engine/Store.h"
 #include "support/FreshProcess.h"
 
@@ -468,6 +469,37 @@ TEST_F(StoreTest, DamagedPagesAreSetAside) {
     Store::setInt("x", 1);
     Store::commitFrame();
     EXPECT_EQ(Store::getInt("x"), 1);
+}
+
+// A kill leaves its last frames in the log, which the next open folds into the save. When that save
+// cannot be read, the frames go aside with it: laid over a fresh save they would be half a player.
+TEST_F(StoreTest, AKilledRunsFramesGoAsideWithABrokenSave) {
+    const fs::path log = fs::path(dir) / Store::kLogName;
+    {
+        eng::FrameLog left;
+        ASSERT_EQ(left.open(log.string()), eng::FrameLog::Opened::owned);
+        std::string frame;
+        eng::FrameLog::addInt(frame, "games", 12);
+        ASSERT_TRUE(left.append(1, frame));
+    }
+    writeBytes(file, "not a save at all, but long enough to be looked at");
+    Store::open(dir);
+    EXPECT_NE(Store::recoveryNote(), "");
+    EXPECT_FALSE(Store::hasKey("games"));
+    bool aside = false;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().starts_with("save.log.broken-")) {
+            aside = true;
+            eng::FrameLog kept;
+            ASSERT_EQ(kept.open(e.path().string()), eng::FrameLog::Opened::owned);
+            EXPECT_EQ(eng::FrameLog::parse(kept.bytes()).size(), 1u);
+        }
+    EXPECT_TRUE(aside);
+    Store::setInt("x", 1);
+    Store::commitFrame();
+    reopen();
+    EXPECT_EQ(Store::getInt("x"), 1);
+    EXPECT_FALSE(Store::hasKey("games"));
 }
 
 TEST_F(StoreTest, ASecondBrokenSaveNeverOverwritesTheFirst) {
