@@ -6,6 +6,7 @@
 
 #include "ads/BASE.h"
 #include "cloud/BASE_bkend.h"
+#include "cloud/Cloud.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Device.h"
@@ -320,6 +321,9 @@ void Main::loadFrame() {
     Calendar::weeklyPeriod();
     Catalogue::fill();
     check_time = true;
+    // The cloud client (its thread, its file) is made in this frame, which builds a scene anyway,
+    // rather than in the first flush's, which must stay short.
+    Cloud::client();
 }
 
 void Main::registerHub() {
