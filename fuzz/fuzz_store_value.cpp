@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         eng::Store::open(d.string());
         eng::Store::setInt("k", 0);
         eng::Store::commitFrame();
+        eng::Store::sync();  // the row is in the file before anything writes it behind the store's back
         return d.string();
     }();
     static sqlite3* raw = [] {
@@ -52,9 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     sqlite3_step(st);
     sqlite3_finalize(st);
-    // The game reads after a frame's end, where the store notices a write made behind its back (it
-    // remembers what it read and wrote so far).
+    // The store's own thread notices a write made behind its back (the store remembers what it read
+    // and wrote so far) and the next read takes it in; sync() has it look at once.
     eng::Store::commitFrame();
+    eng::Store::sync();
 
     const auto i = eng::Store::findInt("k");
     if (i && kind != 0) std::abort();
