@@ -184,15 +184,15 @@ struct Database {
 
     // Frames in one transaction; on failure nothing of them is in the file. `version`, if asked, gets
     // the data version as the transaction began: no other connection can commit until it ends.
-    bool applyAll(const std::vector<const std::string*>& payloads, std::string& why, long long* version = nullptr) {
+    bool applyAll(const std::vector<std::string_view>& payloads, std::string& why, long long* version = nullptr) {
         if (stepOnce(st.begin) != SQLITE_DONE) {
             why = sqlite3_errmsg(db);
             return false;
         }
         if (version) *version = dataVersionOf(st.version);
         bool ok = true;
-        for (const std::string* p : payloads)
-            if (!(ok = apply(*p, why))) break;
+        for (std::string_view p : payloads)
+            if (!(ok = apply(p, why))) break;
         if (ok && stepOnce(st.commit) == SQLITE_DONE) return true;
         if (ok) why = sqlite3_errmsg(db);
         if (!sqlite3_get_autocommit(db)) stepOnce(st.rollback);
@@ -293,9 +293,9 @@ private:
         long long version = -3;
         bool ok = true;
         if (!batch.empty()) {
-            std::vector<const std::string*> payloads;
+            std::vector<std::string_view> payloads;
             payloads.reserve(batch.size());
-            for (const auto& f : batch) payloads.push_back(&f.payload);
+            for (const auto& f : batch) payloads.push_back(f.payload);
             std::string why;
             ok = d_->applyAll(payloads, why, &version);
             if (ok) {
@@ -345,9 +345,8 @@ struct State {
     // database at its end, and another copy's writes are looked for once a frame.
     FrameLog log;
     Folder folder;
-    std::uint64_t seq = 0;
+    std::uint64_t seq = 0;  // the last frame logged; all are in the database once the folder has it
     bool logFailed = false;
-    std::deque<FrameLog::Frame> unfolded;  // logged, not known to be in the database yet
     long long dataVersion = -1;
     bool checkVersion = true;
 };
@@ -422,7 +421,8 @@ void forgetIfChanged(State& s) {
         std::lock_guard lock(s.d.m);
         const std::uint64_t applied = s.folder.applied();
         readAll(s);
-        for (const auto& f : s.unfolded)
+        // The log holds every frame since it last started over, the unfolded ones last.
+        for (const auto& f : FrameLog::parse(s.log.bytes()))
             if (f.seq > applied) remember(s, f.payload);
         remember(s, s.frame);
         return;
@@ -475,8 +475,7 @@ State& need(const char* what) {
 bool commitDirect(State& s, std::string_view payload) {
     std::lock_guard lock(s.d.m);
     std::string why;
-    const std::string p(payload);
-    if (s.d.applyAll({&p}, why)) return true;
+    if (s.d.applyAll({payload}, why)) return true;
     Device::log(fmt::format("store: commit failed: {}", why));
     // The cache held the writes just undone: the next frame reads the file again.
     s.cache.clear();
@@ -489,20 +488,16 @@ bool commitPending(State& s) {
     std::string payload = std::move(s.frame);
     s.frame.clear();
     if (!logged(s)) return commitDirect(s, payload);
-    const auto prune = [&s] {
-        while (!s.unfolded.empty() && s.unfolded.front().seq <= s.folder.applied()) s.unfolded.pop_front();
-    };
-    prune();
+    const auto allFolded = [&s] { return s.folder.applied() == s.seq; };
     // Everything logged is in the database: the next record goes at the start, on a page already written.
-    if (s.unfolded.empty()) s.log.clear();
+    if (allFolded()) s.log.clear();
     const std::uint64_t seq = s.seq + 1;
     bool ok = s.log.append(seq, payload);
     if (!ok) {
         // The log is full of frames not folded in yet (thousands in a moment): fold them now. A frame
         // too large for the log goes into the database itself, after which the log holds nothing.
         s.folder.sync();
-        prune();
-        if (s.unfolded.empty()) {
+        if (allFolded()) {
             s.log.clear();
             ok = s.log.append(seq, payload);
             if (!ok && commitDirect(s, payload)) {
@@ -520,7 +515,6 @@ bool commitPending(State& s) {
     }
     s.logFailed = false;
     s.seq = seq;
-    s.unfolded.push_back(FrameLog::Frame{seq, payload});
     s.folder.push(seq, std::move(payload));
     return true;
 }
@@ -532,8 +526,8 @@ std::vector<FrameLog::Frame> foldLeftovers(State& s) {
     std::size_t used = 0;
     std::vector<FrameLog::Frame> frames = FrameLog::parse(s.log.bytes(), &used);
     if (!frames.empty()) {
-        std::vector<const std::string*> payloads;
-        for (const auto& f : frames) payloads.push_back(&f.payload);
+        std::vector<std::string_view> payloads;
+        for (const auto& f : frames) payloads.push_back(f.payload);
         std::string why;
         if (!s.d.applyAll(payloads, why)) {
             Device::log(fmt::format("store: the frames of the last run cannot be saved yet: {}", why));
@@ -553,7 +547,6 @@ void Store::open(const std::string& dataDir) {
     g.commits = 0;
     g.seq = 0;
     g.frame.clear();
-    g.unfolded.clear();
 
     const SqliteFile::Layout layout{createSchema, checkSchema};
     std::error_code ec;
@@ -615,7 +608,6 @@ void Store::open(const std::string& dataDir) {
         for (auto& f : left) {
             remember(g, f.payload);
             g.seq = f.seq;
-            g.unfolded.push_back(f);
             g.folder.push(f.seq, std::move(f.payload));
         }
     }
@@ -633,7 +625,6 @@ void Store::close() {
         if (g.folder.applied() == g.seq) g.log.clear(true);
     }
     g.log.close();
-    g.unfolded.clear();
     g.cache.clear();
     g.complete = false;
     sqlite3_wal_hook(g.d.db, nullptr, nullptr);
