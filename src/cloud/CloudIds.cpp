@@ -1,16 +1,18 @@
 #include "cloud/CloudIds.h"
 
-#include <openssl/evp.h>
+#include <nettle/sha2.h>
 
 std::string CloudIds::rankKey(const std::string& userName) {
     const std::string input = "mofu/rank00/01id:" + userName;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_Digest(input.data(), input.size(), digest, &len, EVP_sha256(), nullptr);
+    std::uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_ctx ctx;
+    sha256_init(&ctx);
+    sha256_update(&ctx, input.size(), reinterpret_cast<const std::uint8_t*>(input.data()));
+    sha256_digest(&ctx, sizeof digest, digest);
     static const char* hex = "0123456789abcdef";
     std::string out;
-    out.reserve(len * 2);
-    for (unsigned int i = 0; i < len; ++i) {
+    out.reserve(sizeof digest * 2);
+    for (std::size_t i = 0; i < sizeof digest; ++i) {
         out.push_back(hex[digest[i] >> 4]);
         out.push_back(hex[digest[i] & 15]);
     }

@@ -10,10 +10,12 @@
 #include <utility>
 
 #include <fmt/format.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <nettle/memops.h>
+#include <nettle/pbkdf2.h>
 #include <sqlite3.h>
+#include <sys/random.h>
+
+#include <cerrno>
 
 #include "cloud/Cloud.h"
 #include "cloud/CloudIds.h"
@@ -159,10 +161,22 @@ private:
 
 std::vector<unsigned char> pbkdf2(const std::string& password, const std::vector<unsigned char>& salt, int iterations) {
     std::vector<unsigned char> out(kHashBytes);
-    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), static_cast<int>(salt.size()),
-                          iterations, EVP_sha256(), kHashBytes, out.data()) != 1)
-        throw CloudError(CloudError::Storage, "password hashing failed");
+    if (iterations < 1) throw CloudError(CloudError::Storage, "password hashing failed");
+    pbkdf2_hmac_sha256(password.size(), reinterpret_cast<const std::uint8_t*>(password.data()),
+                       static_cast<unsigned>(iterations), salt.size(), salt.data(), out.size(), out.data());
     return out;
+}
+
+// The system's random source; false when it cannot give the bytes.
+bool systemRandom(unsigned char* out, std::size_t n) {
+    while (n > 0) {
+        ssize_t got = ::getrandom(out, n, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        out += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 // Whatever a library throws inside a guarded call (a JSON writer, the allocator) reaches the game as
@@ -207,6 +221,7 @@ struct EmbeddedCloud::Impl {
     int newFileRivals = 0;
     bool logNote = false;
     int iterations = kDefaultHashIterations;
+    std::function<bool(unsigned char*, std::size_t)> randomBytes;  // empty: the system's
     std::function<std::int64_t()> clock;
     std::mt19937_64 rng;
     std::int64_t lastMs = 0;
@@ -314,7 +329,7 @@ struct EmbeddedCloud::Impl {
     std::vector<unsigned char> newSalt() {
         std::vector<unsigned char> salt(kSaltBytes);
         // A predictable salt would weaken every hash made with it: no account is made without a good one.
-        if (RAND_bytes(salt.data(), kSaltBytes) != 1)
+        if (!(randomBytes ? randomBytes(salt.data(), salt.size()) : systemRandom(salt.data(), salt.size())))
             throw CloudError(CloudError::Storage, "no secure random bytes for a password salt");
         return salt;
     }
@@ -574,6 +589,7 @@ EmbeddedCloud::EmbeddedCloud(Options options) : impl_(std::make_shared<Impl>()) 
     impl_->path = options.path.empty() ? ":memory:" : options.path;
     impl_->iterations = std::clamp(options.hashIterations, 1, kMaxIterations);
     impl_->clock = std::move(options.clockMs);
+    impl_->randomBytes = std::move(options.randomBytes);
     impl_->rng.seed(options.seed ? *options.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
     impl_->newFileRivals = std::max(0, options.rivals);
     impl_->logNote = options.logNote;
@@ -696,7 +712,7 @@ void EmbeddedCloud::logIn(const std::string& userName, const std::string& passwo
                 if (plainId(id) && iters >= 1 && iters <= kMaxIterations && hash.size() == kHashBytes && !salt.empty() &&
                     salt.size() <= 64) {
                     auto given = pbkdf2(password, salt, static_cast<int>(iters));
-                    if (CRYPTO_memcmp(given.data(), hash.data(), kHashBytes) == 0) {
+                    if (given.size() == hash.size() && memeql_sec(given.data(), hash.data(), hash.size())) {
                         Stmt r(m->db, std::string(Impl::kColumns) + "WHERE id = ? AND cls = ?");
                         r.bind(id).bind(std::string(CloudUser::kClassName));
                         if (r.step()) found = std::dynamic_pointer_cast<CloudUser>(m->fromRow(r, id));

@@ -35,7 +35,9 @@ public:
         std::string path;  // the SQLite file; ":memory:" for none
         int hashIterations = kDefaultHashIterations;
         std::function<std::int64_t()> clockMs;  // ms since 1970 UTC; default the system clock
-        std::optional<std::uint64_t> seed;      // object ids and salts' generator; default random
+        std::optional<std::uint64_t> seed;      // object ids' generator; default random
+        // Where password salts come from (false: no bytes to be had); default the system's source.
+        std::function<bool(unsigned char*, std::size_t)> randomBytes;
         int rivals = 0;                         // rivals a new file gets
         bool logNote = false;                   // the recovery note also goes to the device log
     };

@@ -2,11 +2,16 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -24,9 +29,12 @@ std::string pick(const std::string& path) {
 
 std::atomic<int> gReads{0};
 
-// A font file's bytes, read once; SDL_ttf reads its faces straight from them.
+// A font file's bytes, mapped once (only the pages of the glyphs drawn come into memory; the
+// Japanese font is 2.8 MB); SDL_ttf reads its faces straight from them.
 struct FileBytes {
-    std::vector<char> bytes;
+    const char* data = nullptr;
+    std::size_t size = 0;
+    std::vector<char> read;  // where mapping is refused
     bool tried = false;
 };
 
@@ -36,25 +44,34 @@ bool ttfUp() {
     return up;
 }
 
-const std::vector<char>* load(FileBytes& f, const std::string& path) {
+const FileBytes* load(FileBytes& f, const std::string& path) {
     if (!f.tried) {
         f.tried = true;
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        if (in) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+            st.st_size < std::numeric_limits<int>::max()) {
             ++gReads;
-            std::streamoff size = in.tellg();
-            in.seekg(0);
-            if (size > 0) {
-                f.bytes.resize(static_cast<std::size_t>(size));
-                if (!in.read(f.bytes.data(), size)) f.bytes.clear();
+            void* m = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (m != MAP_FAILED) {
+                f.data = static_cast<const char*>(m);
+                f.size = static_cast<std::size_t>(st.st_size);
+            } else {
+                std::ifstream in(path, std::ios::binary);
+                f.read.resize(static_cast<std::size_t>(st.st_size));
+                if (in.read(f.read.data(), st.st_size)) {
+                    f.data = f.read.data();
+                    f.size = f.read.size();
+                }
             }
         }
+        if (fd >= 0) ::close(fd);
     }
-    return f.bytes.empty() ? nullptr : &f.bytes;
+    return f.size > 0 ? &f : nullptr;
 }
 
-TTF_Font* openAt(const std::vector<char>& bytes, int px) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+TTF_Font* openAt(const FileBytes& bytes, int px) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data, static_cast<int>(bytes.size));
     return rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
 }
 
@@ -70,7 +87,7 @@ TTF_Font* Fonts::japaneseAt(int px) {
     if (px < 1 || !ttfUp()) return nullptr;
     auto it = gSizes.find(px);
     if (it != gSizes.end()) return it->second;
-    const std::vector<char>* bytes = load(gJapanese, japanese());
+    const FileBytes* bytes = load(gJapanese, japanese());
     TTF_Font* f = bytes ? openAt(*bytes, px) : nullptr;
     gSizes.emplace(px, f);
     return f;
@@ -81,7 +98,7 @@ TTF_Font* Fonts::emojiFont() {
     std::lock_guard lock(opening);
     if (!gEmojiTried && ttfUp()) {
         gEmojiTried = true;
-        const std::vector<char>* bytes = load(gEmoji, emoji());
+        const FileBytes* bytes = load(gEmoji, emoji());
         gEmojiFont = bytes ? openAt(*bytes, kEmojiPx) : nullptr;
     }
     return gEmojiFont;

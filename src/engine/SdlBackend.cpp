@@ -65,7 +65,11 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
     followSize();
     IMG_Init(IMG_INIT_PNG);
 
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The device takes the clips' own format (SDL converts for the hardware as it plays), so a clip
+    // plays straight from its bytes: loaded at 44.1 kHz stereo every clip was a second copy four times
+    // its size (8 MB).
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        Mix_OpenAudioDevice(kClipRate, AUDIO_S16LSB, 1, 512, nullptr, 0) != 0) {
         std::fprintf(stderr, "sound: no audio device (%s), playing silently\n", Mix_GetError());
         if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
@@ -348,6 +352,22 @@ void SdlBackend::toggleFullScreen() {
     if (!Device::fullScreenHook) setFullScreen(Device::fullScreen);
 }
 
+// A clip in the device's own format plays from its bytes (held beside the chunk); any other is
+// converted into a copy.
+Mix_Chunk* SdlBackend::chunkOf(const std::vector<std::uint8_t>& wav) {
+    auto u16 = [&](std::size_t at) { return static_cast<unsigned>(wav[at] | wav[at + 1] << 8); };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (wav.size() > 44 && std::equal(wav.begin(), wav.begin() + 4, "RIFF") &&
+        std::equal(wav.begin() + 8, wav.begin() + 16, "WAVEfmt ") && u32(16) == 16 && u16(20) == 1 &&
+        std::equal(wav.begin() + 36, wav.begin() + 40, "data") && u32(40) == wav.size() - 44 && wav.size() % 2 == 0 &&
+        Mix_QuerySpec(&rate, &format, &channels) == 1 && format == AUDIO_S16LSB && rate == static_cast<int>(u32(24)) &&
+        channels == static_cast<int>(u16(22)) && u16(34) == 16)
+        return Mix_QuickLoad_RAW(const_cast<Uint8*>(wav.data() + 44), static_cast<Uint32>(wav.size() - 44));
+    return Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+}
+
 void SdlBackend::prepareChunks() {
     for (const std::string& name : Assets::clipNames()) {
         if (stopPreparing_) return;
@@ -355,7 +375,7 @@ void SdlBackend::prepareChunks() {
         // Made here if no worker has it yet; a worker making it is waited for.
         auto wav = Assets::clipShared(name);
         if (!wav || wav->empty()) continue;
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())), 1);
+        Mix_Chunk* chunk = chunkOf(*wav);
         if (!chunk) continue;  // the play that wants it says why
         std::lock_guard lock(chunkMutex_);
         Chunk& c = chunks_[name];
@@ -389,7 +409,7 @@ void SdlBackend::playClip(const std::string& name) {
     if (!c.chunk || c.from != wav) {
         // Not prepared yet (or the clip was replaced): loaded now, in this frame.
         if (c.chunk) Mix_FreeChunk(c.chunk);
-        c.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())), 1);
+        c.chunk = chunkOf(*wav);
         c.from = wav;
         if (!c.chunk && warned_.insert(name).second)
             std::fprintf(stderr, "sound: clip \"%s\" does not load: %s\n", name.c_str(), Mix_GetError());

@@ -64,6 +64,7 @@ private:
     bool switchFullScreen(bool on);
     void playClip(const std::string& name);
     void prepareChunks();
+    static Mix_Chunk* chunkOf(const std::vector<std::uint8_t>& wav);
     void playMusic(const std::string& name, bool loop);
     void stopMusic();
     void startMusic();
@@ -82,9 +83,11 @@ private:
     bool fullScreenOn_ = false;
     bool coverByHand_ = false;  // full screen without a window manager's help
     Camera::View windowed_;     // the window's place and size before full screen (x, y, w, h)
+    static constexpr int kClipRate = 22050;  // what the game's clips are made at (mono, 16 bits)
     struct Chunk {
         Mix_Chunk* chunk = nullptr;
-        std::shared_ptr<const std::vector<std::uint8_t>> from;  // reloaded if the clip is replaced
+        // Reloaded if the clip is replaced; the chunk may play from these very bytes.
+        std::shared_ptr<const std::vector<std::uint8_t>> from;
     };
     // SDL_mixer converts a clip to the device's format when it is loaded: a thread of its own loads
     // every clip once it is made, so a first play in a frame finds it ready.

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <sqlite3.h>
 
 #include "CloudClientSuite.h"
@@ -376,6 +375,8 @@ TEST_F(CloudEmbedded, ALogInChecksEveryByteOfTheHash) {
                           EVP_sha256(), 32, out.data());
         return out;
     };
+    // Standard PBKDF2-HMAC-SHA256 (OpenSSL's here): accounts stored by any build still log in.
+    EXPECT_EQ(hashOf("right"), hash);
     // Wrong passwords agreeing with the right hash on its first two bytes, and on its last byte.
     std::string firstTwo, last;
     for (int i = 0; i < 2000000 && (firstTwo.empty() || last.empty()); ++i) {
@@ -398,26 +399,24 @@ TEST_F(CloudEmbedded, ALogInChecksEveryByteOfTheHash) {
     }
 }
 
-namespace {
-// A random source that has run dry, as OpenSSL's does when the system gives it no entropy.
-int noBytes(unsigned char*, int) { return 0; }
-int noStatus() { return 0; }
-}  // namespace
-
 TEST_F(CloudEmbedded, NoAccountIsMadeWithoutASecureSalt) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    const RAND_METHOD* before = RAND_get_rand_method();
-    static const RAND_METHOD dry = {nullptr, noBytes, nullptr, nullptr, noBytes, noStatus};
-    auto cloud = open();
-    ASSERT_EQ(RAND_set_rand_method(&dry), 1);
-    auto e = signUp(*cloud, "device-a", "pw");
-    RAND_set_rand_method(before);
-#pragma GCC diagnostic pop
+    // A random source that has run dry, as the system's can when it has no entropy to give.
+    bool dry = true;
+    EmbeddedCloud::Options o;
+    o.path = file_;
+    o.hashIterations = 1000;
+    o.randomBytes = [&](unsigned char* out, std::size_t n) {
+        if (dry) return false;
+        for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(i * 37 + 11);
+        return true;
+    };
+    EmbeddedCloud cloud(o);
+    auto e = signUp(cloud, "device-a", "pw");
     ASSERT_TRUE(e);
     EXPECT_EQ(e->code(), CloudError::Storage);
-    EXPECT_EQ(logIn(*cloud, "device-a", "pw")->code(), CloudError::LoginFailed) << "no account was stored";
-    EXPECT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt) << "with randomness back, the sign-up works";
+    EXPECT_EQ(logIn(cloud, "device-a", "pw")->code(), CloudError::LoginFailed) << "no account was stored";
+    dry = false;
+    EXPECT_EQ(signUp(cloud, "device-a", "pw"), std::nullopt) << "with randomness back, the sign-up works";
 }
 
 // SQLite would fold the log back inside some call's commit and keep it at 4 MB; the service does it
@@ -500,6 +499,8 @@ TEST_F(CloudEmbedded, DeviceIdsReachOnlyTheirOwnAccount) {
     auto ranks = findAll(*bob, CloudQuery("rank00"));
     ASSERT_EQ(ranks.size(), 1u);
     EXPECT_EQ(ranks[0]->text("01id"), CloudIds::rankKey("device-alice"));
+    // SHA-256 of the prefixed name, as the server computes it too.
+    EXPECT_EQ(CloudIds::rankKey("device-7"), "a6a1f9733350d73ce788bdba4f9398e82a11a17dbc72b69bc53de37b20896318");
     EXPECT_EQ(slurp(file_).find("device-alice\",\"02week"), std::string::npos);
     EXPECT_EQ(findAll(*alice, CloudQuery("rank00").equalTo("01id", "device-alice")).size(), 1u);
 }

@@ -699,8 +699,8 @@ TEST_F(TextCacheTest, NothingToDrawGivesNoTexture) {
 
 // ---- the window backend, on SDL's dummy video and audio drivers ----
 
-std::vector<std::uint8_t> toneWav(int ms) {
-    const int rate = 44100, n = rate * ms / 1000;
+std::vector<std::uint8_t> toneWav(int ms, int rate = 44100) {
+    const int n = rate * ms / 1000;
     std::vector<std::uint8_t> w(44 + n * 2);
     auto put32 = [&](int at, std::uint32_t v) { std::memcpy(&w[at], &v, 4); };
     auto put16 = [&](int at, std::uint16_t v) { std::memcpy(&w[at], &v, 2); };
@@ -1055,6 +1055,39 @@ TEST_F(SdlBackendTest, ClipsAreLoadedForTheDeviceOffTheFrameThread) {
     EXPECT_EQ(Mix_Playing(-1), 1);
     EXPECT_EQ(playingLength(), 2 * shortOne);
     EXPECT_EQ(makes, 1);
+}
+
+TEST_F(SdlBackendTest, AClipInTheDevicesFormatPlaysFromItsOwnBytes) {
+    if (!be_->soundOn()) GTEST_SKIP() << "no audio device, even the dummy one";
+    auto playing = [] {
+        for (int ch = 0; ch < 16; ++ch)
+            if (Mix_Playing(ch)) return Mix_GetChunk(ch);
+        return static_cast<Mix_Chunk*>(nullptr);
+    };
+    // The game's own clips (22.05 kHz mono): no copy, and the whole clip.
+    Assets::addClip("se/own", toneWav(300, 22050));
+    Audio::play("se/own");
+    Mix_Chunk* own = playing();
+    ASSERT_NE(own, nullptr);
+    auto bytes = Assets::clipShared("se/own");
+    EXPECT_EQ(own->abuf, bytes->data() + 44);
+    EXPECT_EQ(own->alen, bytes->size() - 44);
+    Mix_HaltChannel(-1);
+    // Another rate is converted, and lasts as long.
+    Assets::addClip("se/other", toneWav(300, 44100));
+    Audio::play("se/other");
+    Mix_Chunk* other = playing();
+    ASSERT_NE(other, nullptr);
+    EXPECT_NEAR(static_cast<double>(other->alen), static_cast<double>(own->alen), 16);
+    Mix_HaltChannel(-1);
+    // A broken header is not trusted to say where the samples are.
+    auto broken = toneWav(300, 22050);
+    broken[40] ^= 0x10;
+    Assets::addClip("se/broken", broken);
+    Audio::play("se/broken");
+    if (Mix_Chunk* b = playing()) {
+        EXPECT_NE(b->abuf, Assets::clipShared("se/broken")->data() + 44);
+    }
 }
 
 TEST_F(SdlBackendTest, DeviceSwitchesReachTheWindow) {
