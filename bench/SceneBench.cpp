@@ -5,7 +5,8 @@
 // frames included, the frames that load a scene apart) as `worst_us`, its 99th percentile as `p99_us`,
 // the number of logic frames over 33 us in the worst run as `over33`, and the worst scene load as
 // `load_us`; `all.over33` and `all.frames` sum the scenes. Targets: every frame under 33 us, every
-// load under 2 ms. Figures are CPU time: compare runs made at a low load average.
+// load under 2 ms. Figures are CPU time: compare runs made at a low load average. A headless run's
+// wait for the cloud's replies (so they land on a fixed frame; a window never waits) is not counted.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

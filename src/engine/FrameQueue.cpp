@@ -1,5 +1,6 @@
 #include "engine/FrameQueue.h"
 
+#include "engine/FrameStats.h"
 #include "engine/Process.h"
 
 namespace eng {
@@ -19,7 +20,10 @@ void FrameQueue::runPending() {
     std::vector<std::function<void()>> batch;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (settled_) idle_.wait(lock, [] { return working_ == 0; });
+        if (settled_ && working_ > 0) {
+            FrameStats::Scope wait(FrameStats::Part::Settle);
+            idle_.wait(lock, [] { return working_ == 0; });
+        }
         batch.swap(queue_);
     }
     for (auto& fn : batch) fn();
