@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <map>
 #include <vector>
 
 namespace eng {
@@ -76,7 +75,9 @@ TTF_Font* openAt(const FileBytes& bytes, int px) {
 }
 
 FileBytes gJapanese, gEmoji;
-std::map<int, TTF_Font*> gSizes;
+TTF_Font* gJapaneseFont = nullptr;
+int gJapanesePx = 0;
+bool gJapaneseTried = false;
 TTF_Font* gEmojiFont = nullptr;
 bool gEmojiTried = false;
 std::mutex gEmojiLock;
@@ -85,12 +86,19 @@ std::mutex gEmojiLock;
 
 TTF_Font* Fonts::japaneseAt(int px) {
     if (px < 1 || !ttfUp()) return nullptr;
-    auto it = gSizes.find(px);
-    if (it != gSizes.end()) return it->second;
-    const FileBytes* bytes = load(gJapanese, japanese());
-    TTF_Font* f = bytes ? openAt(*bytes, px) : nullptr;
-    gSizes.emplace(px, f);
-    return f;
+    if (!gJapaneseTried) {
+        gJapaneseTried = true;
+        const FileBytes* bytes = load(gJapanese, japanese());
+        gJapaneseFont = bytes ? openAt(*bytes, px) : nullptr;
+        gJapanesePx = px;
+    }
+    if (gJapaneseFont && px != gJapanesePx) {
+        // One face for every size: a face per size kept its own tables and glyph cache (about 3 MB
+        // over the sizes a play uses). A label is composed once, so its glyphs are not worth keeping.
+        if (TTF_SetFontSize(gJapaneseFont, px) != 0) return nullptr;
+        gJapanesePx = px;
+    }
+    return gJapaneseFont;
 }
 
 TTF_Font* Fonts::emojiFont() {

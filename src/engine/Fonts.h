@@ -25,9 +25,9 @@ public:
     // "" when the file can be read, otherwise a sentence saying which file is missing and how to get it.
     static std::string problem(const std::string& path);
 
-    // The open fonts, shared by the whole process: each file is read once into memory and every size
-    // is one font object made from those bytes (opening the file per size read it again each time).
-    // nullptr when the file is missing or SDL_ttf does not start. Frame thread only.
+    // The open fonts, shared by the whole process: each file is mapped once. The Japanese font is one
+    // font object, set to the size asked for (so it holds until the next call). nullptr when the file
+    // is missing or SDL_ttf does not start. Frame thread only.
     static TTF_Font* japaneseAt(int px);
     // The emoji font at its one bitmap size. Painting workers use it too: hold emojiLock() around
     // every use.

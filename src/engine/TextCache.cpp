@@ -115,7 +115,7 @@ Image TextCache::compose(const std::string& given, int px, Color color, int outl
     outlinePx = std::clamp(outlinePx, 0, std::max(1, px / 2));
     TTF_Font* main = mainFont(px);
     if (!main) return Image();
-    // The outline comes from the same font object (one per size), switched on only around its runs.
+    // The outline comes from the same font object, switched on only around its runs.
     bool outl = outlinePx > 0;
     SDL_Color fill{to8(color.r), to8(color.g), to8(color.b), 255};
     SDL_Color edge{to8(outlineColor.r), to8(outlineColor.g), to8(outlineColor.b), 255};

@@ -528,6 +528,23 @@ TEST_F(RendererTest, WindowTextureIsCutToTheLargestSizeDrawnAndGrowsWhenDrawnLar
     Assets::stopWorkers();
 }
 
+// One font object serves every size: a text composed after others at other sizes (outlined or
+// not) comes out exactly as it did the first time.
+TEST_F(RendererTest, TextComesOutTheSameWhateverWasComposedBefore) {
+    TextCache cache(sr_);
+    const Color ink = Color::rgba(40, 30, 20), edge = Color::rgba(255, 255, 255);
+    const Image first = cache.compose("もふもふ 12", 36, ink, 0, edge, HAlign::Center);
+    ASSERT_FALSE(first.empty());
+    const Image big = cache.compose("もふもふ 12", 90, ink, 4, edge, HAlign::Center);
+    EXPECT_GT(big.h, 2 * first.h);
+    cache.compose("工房", 17, ink, 2, edge, HAlign::Left);
+    const Image again = cache.compose("もふもふ 12", 36, ink, 0, edge, HAlign::Center);
+    EXPECT_EQ(again.w, first.w);
+    EXPECT_EQ(again.h, first.h);
+    EXPECT_TRUE(again.px == first.px);
+    EXPECT_LE(Fonts::fileReads(), 2) << "each font file is read once, whatever the sizes";
+}
+
 TEST_F(RendererTest, TurnedLabelRunsUpTheScreen) {
     Object* o = label("もふもふもふ", 80, HAlign::Left, VAlign::Middle);
     o->rot = 90;
