@@ -306,7 +306,6 @@ json fieldsToService(const std::string& className, const std::map<std::string, C
 
 json fieldsToService(const CloudRecord& r) { return fieldsToService(r.className(), r.fields()); }
 
-
 }  // namespace
 
 std::string RemoteCloud::serviceField(const std::string& className, const std::string& field) {

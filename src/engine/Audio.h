@@ -29,6 +29,9 @@ public:
     static std::vector<Play> plays;  // the most recent plays, at most kKeptPlays
     static constexpr std::size_t kKeptPlays = 512;
     static std::string music;  // clip on the music source, "" when stopped
+    // What the game's clips are made at (mono, 16 bits); a window's sound device runs at it, so the
+    // clips play from their own bytes.
+    static constexpr int kClipRate = 22050;
     static bool musicLoop;
     static Sink sink;
 };

@@ -69,7 +69,7 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
     // plays straight from its bytes: loaded at 44.1 kHz stereo every clip was a second copy four times
     // its size (8 MB).
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-        Mix_OpenAudioDevice(kClipRate, AUDIO_S16LSB, 1, 512, nullptr, 0) != 0) {
+        Mix_OpenAudioDevice(Audio::kClipRate, AUDIO_S16LSB, 1, 512, nullptr, 0) != 0) {
         std::fprintf(stderr, "sound: no audio device (%s), playing silently\n", Mix_GetError());
         if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {

@@ -83,7 +83,6 @@ private:
     bool fullScreenOn_ = false;
     bool coverByHand_ = false;  // full screen without a window manager's help
     Camera::View windowed_;     // the window's place and size before full screen (x, y, w, h)
-    static constexpr int kClipRate = 22050;  // what the game's clips are made at (mono, 16 bits)
     struct Chunk {
         Mix_Chunk* chunk = nullptr;
         // Reloaded if the clip is replaced; the chunk may play from these very bytes.

@@ -694,8 +694,6 @@ void Store::sync() {
     if (gOpen && g.folder.running()) g.folder.sync();
 }
 
-void Store::waitForCheckpoints() { sync(); }
-
 int Store::checkpointCount() { return g.folder.runs(); }
 
 std::string Store::recoveryNote() { return gNote; }

@@ -12,14 +12,13 @@ namespace eng {
 // flush of forty keys costs one commit and a frame is either saved whole or not at all. Reads in
 // between see the pending writes. A write of the value a key already holds writes nothing.
 //
-// A commit appends the frame to `save.log` with one write (see FrameLog): from then on it survives the
-// process being killed at any point. A thread of the store's own folds the logged frames into the
-// database twice a second (WAL mode, each batch waiting for the disk) and starts the log over; a log
-// left by a kill is folded in at the next open. The frame thread thus never waits on SQLite. Another
-// copy of the game writing the same save is noticed by that thread within half a second, and its
-// writes read in. A
-// second copy finds the log taken and writes its frames straight into the database instead, as does
-// a save kept in memory.
+// A commit copies the frame into `save.log`, a file mapped into memory (see FrameLog), with no system
+// call: from then on it survives the process being killed at any point. A thread of the store's own
+// folds the logged frames into the database twice a second (WAL mode, each batch waiting for the disk)
+// and starts the log over; a log left by a kill is folded in at the next open. The frame thread thus
+// never waits on SQLite. Another copy of the game writing the same save is noticed by that thread
+// within half a second, and its writes read in. A second copy finds the log taken and writes its
+// frames straight into the database instead, as does a save kept in memory.
 //
 // A save that cannot be read (not a database, corrupt, not our layout) is moved aside as
 // `save.db.broken-<date>-<time>` for recovery and a fresh store is started; recoveryNote() and the
@@ -50,7 +49,6 @@ public:
     // Until every frame committed so far is in the database (unless the disk refused it for now),
     // another copy's writes so far have been noticed and the checkpoints asked for are done.
     static void sync();
-    static void waitForCheckpoints();   // the same as sync()
     static int checkpointCount();       // checkpoints of the database's log since open()
     static std::string recoveryNote();  // set when open() could not use the file it found
 

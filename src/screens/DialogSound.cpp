@@ -1,11 +1,12 @@
 #include "screens/DialogSound.h"
 
 #include "engine/Assets.h"
+#include "engine/Audio.h"
 #include "engine/Synth.h"
 
 namespace {
 using eng::Synth;
-constexpr int kRate = 22050;
+constexpr int kRate = eng::Audio::kClipRate;
 }  // namespace
 
 void DialogSound::registerAll() {

@@ -1,11 +1,12 @@
 #include "screens/ScreenSound.h"
 
 #include "engine/Assets.h"
+#include "engine/Audio.h"
 #include "engine/Synth.h"
 
 namespace {
 using eng::Synth;
-constexpr int kRate = 22050;
+constexpr int kRate = eng::Audio::kClipRate;
 
 // Doors: a soft whoosh with a low knock as they meet. Each door starts its sound on two frames
 // running and the three overlap, over the music: kept low so that sum stays under full scale.

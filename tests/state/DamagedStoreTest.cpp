@@ -33,7 +33,7 @@ protected:
     }
 
     void rawExec(const std::string& sql) {
-        if (eng::Store::isOpen()) eng::Store::waitForCheckpoints();
+        if (eng::Store::isOpen()) eng::Store::sync();
         char* err = nullptr;
         const int rc = sqlite3_exec(raw(), sql.c_str(), nullptr, nullptr, &err);
         ASSERT_EQ(rc, SQLITE_OK) << (err ? err : "") << " in " << sql;
