@@ -1,6 +1,7 @@
 #include "cloud/Cloud.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "cloud/EmbeddedCloud.h"
@@ -37,7 +38,18 @@ std::string Cloud::dataDir() {
     return d.empty() ? eng::Program::defaultDataDir() : d;
 }
 
+namespace {
+// A service's worker may still be finishing saves when the process ends. It must do so while the
+// parts made before it (the frame queue its answers go to) still stand: an exit handler runs before
+// the objects made ahead of it are destroyed, the static client itself comes too late.
+void resetAtExit() {
+    static const bool registered = std::atexit([] { Cloud::reset(); }) == 0;
+    (void)registered;
+}
+}  // namespace
+
 CloudClient& Cloud::client() {
+    resetAtExit();
     if (!client_ && server_) client_ = std::make_unique<RemoteCloud>(*server_);
     if (!client_) {
         EmbeddedCloud::Options o;
@@ -57,7 +69,10 @@ void Cloud::useServer(const RemoteCloud::Options& server) {
 void Cloud::setRivals(int n) { rivals_ = n < 0 ? 0 : n; }
 int Cloud::rivals() { return rivals_; }
 
-void Cloud::install(std::unique_ptr<CloudClient> client) { client_ = std::move(client); }
+void Cloud::install(std::unique_ptr<CloudClient> client) {
+    resetAtExit();
+    client_ = std::move(client);
+}
 
 void Cloud::failEvery(int code) {
     fail_count = -1;

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -297,6 +298,34 @@ TEST_F(CloudEmbedded, TheProcessClientLivesInTheDataFolderAndResets) {
     EXPECT_EQ(Cloud::late_frames, 0);
     EXPECT_EQ(Cloud::client().currentUser(), nullptr);
     EXPECT_EQ(logIn(Cloud::client(), "device-a", Cloud::settings().password), std::nullopt);
+}
+
+// The service's worker finishes its queue when the process ends, while the parts of the program
+// made before the service (the frame queue its answers go to, say) still stand.
+TEST_F(CloudEmbedded, AnExitWithCloudWorkUnderWayEndsThePlainWay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static std::atomic<bool> exiting{false}, partGone{false};
+    struct EarlierPart {
+        ~EarlierPart() { partGone = true; }
+    };
+    EXPECT_EXIT(
+        {
+            static EarlierPart part;
+            EmbeddedCloud::Options o;
+            o.path = file_;
+            o.rivals = 1;
+            o.clockMs = [] {
+                // The worker is still opening the file when the exit begins.
+                while (!exiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (partGone) std::_Exit(5);
+                return std::int64_t{1'700'000'000'000};
+            };
+            Cloud::install(std::make_unique<EmbeddedCloud>(o));
+            exiting = true;
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 TEST_F(CloudEmbedded, PasswordSettingComesFromTheEnvironment) {
