@@ -4,9 +4,12 @@
 // of the frame thread's CPU: the worst logic frame (logic, sound, painting and the commit: the flush
 // frames included, the frames that load a scene apart) as `worst_us`, its 99th percentile as `p99_us`,
 // the number of logic frames over 33 us in the worst run as `over33`, and the worst scene load as
-// `load_us`; `all.over33` and `all.frames` sum the scenes. Targets: every frame under 33 us, every
-// load under 2 ms. Figures are CPU time: compare runs made at a low load average. A headless run's
-// wait for the cloud's replies (so they land on a fixed frame; a window never waits) is not counted.
+// `load_us`; `all.over33` and `all.frames` sum the scenes. `all.over33_median` counts the frames
+// over 33 us in most runs (each frame's median over the runs): the game's work, not the machine's.
+// Targets: every frame under 33 us, every load under 2 ms. Figures are CPU time: compare runs made
+// at a low load average. A headless run's wait for the cloud's replies (so they land on a fixed
+// frame; a window never waits) is not counted, nor is waking the cloud's worker once the frame's
+// work is done (system time, written as `wake_us`).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -38,7 +41,8 @@ struct Worst {
 
 // Plays one driver script (a scenario's name, or a path from the source folder) against a new
 // embedded cloud with `rivals` players of its own; false when it did not pass.
-bool play(const std::string& scenario, int rivals, std::map<std::string, Worst>& out) {
+bool play(const std::string& scenario, int rivals, std::map<std::string, Worst>& out,
+          std::map<long long, double>& byFrame) {
     const char* base = std::getenv("MOFU_BENCH_TMP");
     const fs::path dir = fs::path(base ? base : "/tmp") / ("mofu-scene-bench-" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -78,6 +82,7 @@ bool play(const std::string& scenario, int rivals, std::map<std::string, Worst>&
             w.load = std::max(w.load, std::stod(f[7]));
         } else {
             frames[f[12]].push_back(logic);
+            byFrame[std::stoll(f[0])] = logic;
             if (logic > kFrameBudgetUs) ++w.over;
         }
     }
@@ -98,9 +103,11 @@ void BM_PlayScenario(benchmark::State& state, const std::string& scenario) {
     const bool scenarioFile = scenario.find('/') == std::string::npos;
     const int rivals = scenarioFile ? 0 : EmbeddedCloud::kDefaultRivals;
     std::map<std::string, Worst> worst;
+    std::map<long long, std::vector<double>> replays;  // a frame's logic in every run
     for (auto _ : state) {
         std::map<std::string, Worst> run;
-        if (!play(scenario, rivals, run)) {
+        std::map<long long, double> byFrame;
+        if (!play(scenario, rivals, run, byFrame)) {
             state.SkipWithError(("the scenario " + scenario + " failed").c_str());
             return;
         }
@@ -114,6 +121,7 @@ void BM_PlayScenario(benchmark::State& state, const std::string& scenario) {
             all.frames = std::max(all.frames, w.frames);
             top = std::max(top, w.frame);
         }
+        for (auto& [frame, us] : byFrame) replays[frame].push_back(us);
         state.SetIterationTime(top / 1e6);
     }
     int over = 0, frames = 0;
@@ -127,6 +135,14 @@ void BM_PlayScenario(benchmark::State& state, const std::string& scenario) {
         frames += w.frames;
     }
     state.counters["all.over33"] = over;
+    // The play is the same in every run, frame for frame: a frame over the budget in most runs is
+    // the game's own work, one over it in a single run was the machine's.
+    int steady = 0;
+    for (auto& [frame, v] : replays) {
+        std::sort(v.begin(), v.end());
+        if (v[v.size() / 2] > kFrameBudgetUs) ++steady;
+    }
+    state.counters["all.over33_median"] = steady;
     state.counters["all.frames"] = frames;
 }
 

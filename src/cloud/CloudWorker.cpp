@@ -8,6 +8,7 @@
 CloudWorker::CloudWorker() : thread_([this] { loop(); }) {}
 
 CloudWorker::~CloudWorker() {
+    eng::FrameQueue::forgetWake(wake_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
@@ -22,7 +23,7 @@ void CloudWorker::submit(std::function<void()> job, bool answers) {
             std::lock_guard<std::mutex> lock(mutex_);
             jobs_.push_back(std::move(job));
         }
-        wake_.notify_one();
+        eng::FrameQueue::wake(wake_);
         return;
     }
     eng::FrameQueue::beginWork();
@@ -35,7 +36,7 @@ void CloudWorker::submit(std::function<void()> job, bool answers) {
             job();
         });
     }
-    wake_.notify_one();
+    eng::FrameQueue::wake(wake_);
 }
 
 void CloudWorker::runSync(const std::function<void()>& job) {
@@ -68,6 +69,7 @@ void CloudWorker::setIdle(std::function<void()> idle) {
 }
 
 void CloudWorker::wait() {
+    wake_.notify_one();  // its wake may be waiting for the frame's end
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
 }

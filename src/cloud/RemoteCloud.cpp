@@ -167,7 +167,7 @@ struct RemoteCloud::Impl {
                 eng::FrameQueue::endWork();
             });
         }
-        wake.notify_one();
+        eng::FrameQueue::wake(wake);
     }
 
     std::string sessionToken() {
@@ -345,6 +345,7 @@ RemoteCloud::RemoteCloud(Options options) : impl_(std::make_shared<Impl>()) {
 }
 
 RemoteCloud::~RemoteCloud() {
+    eng::FrameQueue::forgetWake(impl_->wake);
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         impl_->stop = true;

@@ -280,6 +280,7 @@ void Engine::deliverInput() {
 void Engine::frame() {
     FrameStats::beginFrame();
     ++frame_;
+    FrameQueue::frameStarted();
     FrameQueue::runPending();  // 1
     doLoad();                  // 2
     runStarts();               // 3
@@ -309,6 +310,12 @@ void Engine::frame() {
         Store::commitFrame();
     } else if (Store::isOpen()) {
         Store::commitFrame();  // nothing to commit: not timed, since timing a part costs a system call at each end
+    }
+    if (FrameQueue::wakesPending()) {
+        FrameStats::Scope wake(FrameStats::Part::Wake);
+        FrameQueue::wakeWorkers();
+    } else {
+        FrameQueue::wakeWorkers();
     }
     Clock::tick();
     if (backend_) {

@@ -10,6 +10,8 @@ std::condition_variable FrameQueue::idle_;
 std::vector<std::function<void()>> FrameQueue::queue_;
 std::size_t FrameQueue::working_ = 0;
 bool FrameQueue::settled_ = true;
+bool FrameQueue::inFrame_ = false;
+std::vector<std::condition_variable*> FrameQueue::wakes_;
 
 void FrameQueue::post(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -20,6 +22,7 @@ void FrameQueue::runPending() {
     std::vector<std::function<void()>> batch;
     {
         std::unique_lock<std::mutex> lock(mutex_);
+        wakeLocked();  // a worker must be awake to be waited for
         if (settled_ && working_ > 0) {
             FrameStats::Scope wait(FrameStats::Part::Settle);
             idle_.wait(lock, [] { return working_ == 0; });
@@ -37,6 +40,8 @@ std::size_t FrameQueue::pending() {
 void FrameQueue::clear() {
     // Work under way would post into the cleared queue afterwards: let it finish first.
     std::unique_lock<std::mutex> lock(mutex_);
+    wakeLocked();
+    inFrame_ = false;
     idle_.wait(lock, [] { return working_ == 0; });
     queue_.clear();
 }
@@ -67,6 +72,44 @@ void FrameQueue::setSettled(bool on) {
 bool FrameQueue::settled() {
     std::lock_guard<std::mutex> lock(mutex_);
     return settled_;
+}
+
+void FrameQueue::wake(std::condition_variable& worker) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!inFrame_) {
+        worker.notify_one();
+        return;
+    }
+    for (auto* w : wakes_)
+        if (w == &worker) return;
+    wakes_.push_back(&worker);
+}
+
+void FrameQueue::forgetWake(std::condition_variable& worker) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase(wakes_, &worker);
+}
+
+void FrameQueue::frameStarted() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    inFrame_ = true;
+}
+
+bool FrameQueue::wakesPending() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !wakes_.empty();
+}
+
+void FrameQueue::wakeWorkers() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    inFrame_ = false;
+    wakeLocked();
+}
+
+// Under the lock, so that a worker forgetting its wake cannot go away meanwhile.
+void FrameQueue::wakeLocked() {
+    for (auto* w : wakes_) w->notify_one();
+    wakes_.clear();
 }
 
 }  // namespace eng

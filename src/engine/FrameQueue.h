@@ -30,12 +30,25 @@ public:
     static void setSettled(bool on);
     static bool settled();
 
+    // Waking a sleeping worker costs the waking thread tens of microseconds of system time, more
+    // than a whole frame's logic. A worker handed a job during a frame is woken once that frame's
+    // own work is done (wakeWorkers, before it is drawn); outside a frame, at once. A worker that
+    // goes away calls forgetWake first.
+    static void wake(std::condition_variable& worker);
+    static void forgetWake(std::condition_variable& worker);
+    static void frameStarted();
+    static bool wakesPending();
+    static void wakeWorkers();
+
 private:
+    static void wakeLocked();
     static std::mutex mutex_;
     static std::condition_variable idle_;
     static std::vector<std::function<void()>> queue_;
     static std::size_t working_;
     static bool settled_;
+    static bool inFrame_;
+    static std::vector<std::condition_variable*> wakes_;
 };
 
 }  // namespace eng

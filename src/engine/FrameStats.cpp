@@ -52,10 +52,11 @@ bool FrameStats::open(const std::string& path) {
     lastEnd_ = 0;
     // cpu_us: the game's own (present excluded); wall_us: this frame's work; gap_us: since the last
     // frame ended, what a player sees as the frame's length; shown: it reached the screen; loaded: it
-    // built a new scene; settle_us: a headless run waiting for its workers (not the game's own either).
+    // built a new scene; settle_us: a headless run waiting for its workers (not the game's own either);
+    // wake_us: waking the workers given jobs during the frame (in cpu_us, last so the columns stay put).
     std::fputs(
         "frame,logic_us,draw_us,paint_us,sound_us,commit_us,present_us,cpu_us,wall_us,gap_us,shown,loaded,scene,unix_ms,"
-        "settle_us\n",
+        "settle_us,wake_us\n",
         file_);
     return true;
 }
@@ -91,10 +92,11 @@ void FrameStats::endFrame(bool shown) {
     double cpu = 0;
     for (int i = 0; i < static_cast<int>(Part::Present); ++i) cpu += sums_[i];
     double end = wallMicros();
-    std::fprintf(file_, "%lld,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%d,%d,%s,%.1f,%.1f\n", ++frame_, sums_[0],
-                 sums_[1], sums_[2], sums_[3], sums_[4], sums_[5], cpu, end - wallStart_,
-                 lastEnd_ > 0 ? end - lastEnd_ : 0.0, shown ? 1 : 0, loaded_ ? 1 : 0, Engine::sceneName().c_str(),
-                 unixMillis(), sums_[static_cast<int>(Part::Settle)]);
+    auto part = [](Part p) { return sums_[static_cast<int>(p)]; };
+    std::fprintf(file_, "%lld,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%d,%d,%s,%.1f,%.1f,%.1f\n", ++frame_,
+                 part(Part::Logic), part(Part::Draw), part(Part::Paint), part(Part::Sound), part(Part::Commit),
+                 part(Part::Present), cpu, end - wallStart_, lastEnd_ > 0 ? end - lastEnd_ : 0.0, shown ? 1 : 0,
+                 loaded_ ? 1 : 0, Engine::sceneName().c_str(), unixMillis(), part(Part::Settle), part(Part::Wake));
     loaded_ = false;
     lastEnd_ = end;
 }

@@ -11,10 +11,11 @@ namespace eng {
 // Off unless a file is open; a scope then costs one flag test.
 class FrameStats {
 public:
+    // Wake is waking the workers handed jobs during the frame (system time, no game logic).
     // Present (handing the frame to the display, a vsync wait) is written apart and is not the game's own;
     // so is Settle, a headless run's wait for its workers so that their replies land on a fixed frame
     // (a window never waits for a worker).
-    enum class Part { Logic, Draw, Paint, Sound, Commit, Present, Settle, Count };
+    enum class Part { Logic, Draw, Paint, Sound, Commit, Wake, Present, Settle, Count };
 
     static bool open(const std::string& path);  // false, with a message on stderr, when it cannot be written
     static void close();

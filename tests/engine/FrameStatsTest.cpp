@@ -85,6 +85,10 @@ TEST_F(FrameStatsTest, TheGamesOwnCpuLeavesOutPresentingAndWaitingForWorkers) {
         burn(1000);
     }
     {
+        FrameStats::Scope s(FrameStats::Part::Wake);
+        burn(500);
+    }
+    {
         FrameStats::Scope s(FrameStats::Part::Present);
         burn(3000);
     }
@@ -99,8 +103,10 @@ TEST_F(FrameStatsTest, TheGamesOwnCpuLeavesOutPresentingAndWaitingForWorkers) {
     EXPECT_NEAR(num(r[0], "commit_us"), 1000, 400);
     EXPECT_NEAR(num(r[0], "present_us"), 3000, 900);
     EXPECT_NEAR(num(r[0], "settle_us"), 4000, 1200);
+    EXPECT_NEAR(num(r[0], "wake_us"), 500, 300);
+    // Waking the workers is the game's CPU, though not its logic.
     const double own = num(r[0], "logic_us") + num(r[0], "draw_us") + num(r[0], "paint_us") + num(r[0], "sound_us") +
-                       num(r[0], "commit_us");
+                       num(r[0], "commit_us") + num(r[0], "wake_us");
     EXPECT_NEAR(num(r[0], "cpu_us"), own, 0.5);
 }
 
