@@ -63,8 +63,10 @@ public:
     // This one next (a scene is about to show it).
     static void prefer(const std::string& name);
     static void startWorkers(int count);
-    // Pixels the workers make ahead of need, at most (what the renderer has not uploaded yet).
-    static constexpr std::size_t kPaintAheadBytes = 12u << 20;
+    // Pixels the workers make ahead of need, at most (what the renderer has not uploaded yet). More
+    // mostly holds art for screens far ahead: 12 MB kept the window 10 MB heavier at its peak and
+    // spared only a few frames of waiting when a screen first opens.
+    static constexpr std::size_t kPaintAheadBytes = 4u << 20;
     static void stopWorkers();  // waits for what is being made, leaves the rest lazy
     static bool workersRunning();
     // Lazy assets not made yet.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -333,6 +335,49 @@ TEST_F(AssetsWorkerTest, AnExitWithTheWorkersRunningEndsThePlainWay) {
             std::exit(3);
         },
         ::testing::ExitedWithCode(3), "");
+}
+
+// The workers paint ahead only as much as the renderer has not taken yet: the rest waits until
+// pixels are handed over (released) or a screen asks for a picture.
+TEST_F(AssetsWorkerTest, PaintingAheadStopsAtItsShareOfMemory) {
+    constexpr int kSide = 512;  // 1 MB a picture
+    constexpr std::size_t kBytes = std::size_t{kSide} * kSide * 4;
+    const int n = static_cast<int>(eng::Assets::kPaintAheadBytes / kBytes) + 4;
+    std::atomic<int> made{0};
+    for (int i = 0; i < n; ++i)
+        eng::Assets::addPictureLazy("p" + std::to_string(i), [&made] {
+            ++made;
+            return eng::Image(kSide, kSide);
+        });
+    auto settled = [&] {
+        // Until the workers have had time to paint all they will.
+        for (int last = -1; last != made.load();) {
+            last = made;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return made.load();
+    };
+    auto ready = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < n; ++i)
+            if (eng::Assets::pictureReady("p" + std::to_string(i))) out.push_back("p" + std::to_string(i));
+        return out;
+    };
+    eng::Assets::startWorkers(2);
+    const int first = settled();
+    EXPECT_LT(first, n);
+    EXPECT_LE(first * kBytes, eng::Assets::kPaintAheadBytes + 2 * kBytes) << "each worker may finish one more";
+    EXPECT_GE(first * kBytes, eng::Assets::kPaintAheadBytes);
+
+    const std::string last = "p" + std::to_string(n - 1);
+    ASSERT_FALSE(eng::Assets::pictureReady(last));
+    eng::Assets::prefer(last);  // asked for: made even so
+    EXPECT_EQ(settled(), first + 1);
+    EXPECT_TRUE(eng::Assets::pictureReady(last));
+
+    for (const std::string& name : ready()) eng::Assets::releasePixels(name);  // all uploaded
+    EXPECT_EQ(settled(), n) << "room again: the rest is painted";
+    eng::Assets::stopWorkers();
 }
 
 TEST_F(AssetsWorkerTest, APreferredPictureIsMadeNext) {
