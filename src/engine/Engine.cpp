@@ -311,12 +311,7 @@ void Engine::frame() {
     } else if (Store::isOpen()) {
         Store::commitFrame();  // nothing to commit: not timed, since timing a part costs a system call at each end
     }
-    if (FrameQueue::wakesPending()) {
-        FrameStats::Scope wake(FrameStats::Part::Wake);
-        FrameQueue::wakeWorkers();
-    } else {
-        FrameQueue::wakeWorkers();
-    }
+    FrameQueue::wakeWorkers();
     Clock::tick();
     if (backend_) {
         FrameStats::Scope draw(FrameStats::Part::Draw);

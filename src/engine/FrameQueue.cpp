@@ -103,6 +103,8 @@ bool FrameQueue::wakesPending() {
 void FrameQueue::wakeWorkers() {
     std::lock_guard<std::mutex> lock(mutex_);
     inFrame_ = false;
+    if (wakes_.empty()) return;  // untimed: timing a part costs a system call at each end
+    FrameStats::Scope wake(FrameStats::Part::Wake);
     wakeLocked();
 }
 

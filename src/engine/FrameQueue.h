@@ -32,8 +32,8 @@ public:
 
     // Waking a sleeping worker costs the waking thread tens of microseconds of system time, more
     // than a whole frame's logic. A worker handed a job during a frame is woken once that frame's
-    // own work is done (wakeWorkers, before it is drawn); outside a frame, at once. A worker that
-    // goes away calls forgetWake first.
+    // own work is done (wakeWorkers, before it is drawn, timed as the frame's Wake part); outside a
+    // frame, at once. A worker that goes away calls forgetWake first.
     static void wake(std::condition_variable& worker);
     static void forgetWake(std::condition_variable& worker);
     static void frameStarted();
