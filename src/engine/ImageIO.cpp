@@ -53,26 +53,36 @@ namespace {
 // keeps the crispness that drawing it at a fractional position takes away again.
 void sharpen(Image& img, float amount) {
     const int w = img.w, h = img.h;
-    std::vector<float> pm(static_cast<std::size_t>(w) * h * 4);
-    for (std::size_t i = 0; i < pm.size(); i += 4) {
-        float a = img.px[i + 3] / 255.0f;
-        for (int c = 0; c < 3; ++c) pm[i + c] = img.px[i + c] * a;
-        pm[i + 3] = img.px[i + 3];
-    }
-    auto at = [&](int x, int y, int c) {
-        x = std::clamp(x, 0, w - 1);
-        y = std::clamp(y, 0, h - 1);
-        return pm[(static_cast<std::size_t>(y) * w + x) * 4 + c];
+    // Three premultiplied rows at a time (the one above, this one, the one below), not a float copy
+    // of the whole picture: that was 9 MB for the board's floor, on top of everything else a screen's
+    // first frame holds.
+    const std::size_t rowLen = static_cast<std::size_t>(w) * 4;
+    std::vector<float> ring(rowLen * 3);
+    auto row = [&](int y) { return ring.data() + static_cast<std::size_t>(y % 3) * rowLen; };
+    auto load = [&](int y) {
+        float* pm = row(y);
+        const std::uint8_t* px = img.at(0, y);
+        for (std::size_t i = 0; i < rowLen; i += 4) {
+            float a = px[i + 3] / 255.0f;
+            for (int c = 0; c < 3; ++c) pm[i + c] = px[i + c] * a;
+            pm[i + 3] = px[i + 3];
+        }
     };
-    for (int y = 0; y < h; ++y)
+    load(0);
+    for (int y = 0; y < h; ++y) {
+        // Row y + 1 is read before row y is written; row y - 1 was read before it was.
+        if (y + 1 < h) load(y + 1);
+        const float* rows[3] = {row(std::max(y - 1, 0)), row(y), row(std::min(y + 1, h - 1))};
         for (int x = 0; x < w; ++x) {
             float v[4];
             for (int c = 0; c < 4; ++c) {
                 float blur = 0;
                 for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) blur += at(x + dx, y + dy, c) * ((dx == 0 ? 2 : 1) * (dy == 0 ? 2 : 1));
+                    for (int dx = -1; dx <= 1; ++dx)
+                        blur += rows[dy + 1][static_cast<std::size_t>(std::clamp(x + dx, 0, w - 1)) * 4 + c] *
+                                ((dx == 0 ? 2 : 1) * (dy == 0 ? 2 : 1));
                 blur /= 16.0f;
-                float here = at(x, y, c);
+                float here = rows[1][static_cast<std::size_t>(x) * 4 + c];
                 v[c] = here + amount * (here - blur);
             }
             float a = std::clamp(v[3], 0.0f, 255.0f);
@@ -81,6 +91,7 @@ void sharpen(Image& img, float amount) {
             for (int c = 0; c < 3; ++c)
                 px[c] = a > 0.5f ? static_cast<std::uint8_t>(std::lround(std::clamp(v[c] / (a / 255.0f), 0.0f, 255.0f))) : 0;
         }
+    }
 }
 
 }  // namespace
