@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Assets.h"
 #include "engine/Camera.h"
@@ -89,6 +90,7 @@ struct Renderer::Impl {
         int imgW = 0, imgH = 0;      // the picture's own size
         float needW = 0, needH = 0;  // the largest size drawn so far, in pixels
         long long keepUntil = -1;    // window: its pixels stay in the assets until this frame
+        long long usedFrame = -1;    // the last frame a live object asked for it
     };
     static constexpr int kKeepFrames = 30;
     // What a label was composed at. A label keeps its texture while its scale moves (a zoom, a pop)
@@ -138,6 +140,7 @@ struct Renderer::Impl {
             return nullptr;
         }
         Picture& p = pictures[name];
+        p.usedFrame = frameNo;
         bool fresh = p.version != version;
         if (!fresh && !(windowMode && p.tex && tooSmall(p))) return p.tex;
         if (!windowMode) return uploadWhole(name, p, version);
@@ -251,6 +254,37 @@ struct Renderer::Impl {
             Assets::releasePixels(*it);
             p.keepUntil = -1;
             it = keeping.erase(it);
+        }
+    }
+
+    std::size_t textureBytes() const {
+        std::size_t bytes = 0;
+        for (const auto& [name, p] : pictures)
+            if (p.tex) bytes += static_cast<std::size_t>(p.texW) * p.texH * 4;
+        return bytes;
+    }
+
+    // Over the budget, the textures no live object has asked for the longest go first, so a closed
+    // dialog's panel or the title's art does not stay for the rest of the run. One wanted again is
+    // painted again by the workers (a few held frames as its screen opens, as the first time).
+    void dropIdle() {
+        if (frameNo % 30 != 0) return;
+        std::size_t bytes = textureBytes();
+        if (bytes <= kTextureBudgetBytes) return;
+        std::vector<std::pair<long long, std::string>> idle;
+        for (const auto& [name, p] : pictures)
+            if (p.tex && frameNo - p.usedFrame > kIdleFrames) idle.emplace_back(p.usedFrame, name);
+        std::sort(idle.begin(), idle.end());
+        for (const auto& [used, name] : idle) {
+            if (bytes <= kTextureBudgetBytes) break;
+            Picture& p = pictures[name];
+            bytes -= static_cast<std::size_t>(p.texW) * p.texH * 4;
+            SDL_DestroyTexture(p.tex);
+            p.tex = nullptr;
+            p.version = 0;  // made and uploaded again when next wanted
+            p.texW = p.texH = 0;
+            if (keeping.erase(name)) Assets::releasePixels(name);
+            p.keepUntil = -1;
         }
     }
 
@@ -432,6 +466,8 @@ void Renderer::setWindowMode(bool on) { impl_->windowMode = on; }
 
 int Renderer::composeCount() const { return impl_->composes; }
 
+std::size_t Renderer::textureBytes() const { return impl_->textureBytes(); }
+
 std::pair<int, int> Renderer::textureSize(const std::string& picture) const {
     auto it = impl_->pictures.find(picture);
     if (it == impl_->pictures.end() || !it->second.tex) return {0, 0};
@@ -470,6 +506,7 @@ bool Renderer::draw() {
     }
     d.text.endFrame();
     d.forgetGoneLabels();
+    if (d.windowMode) d.dropIdle();
     // Back to the whole output, so a screenshot reads the bars too.
     if (boxed) SDL_RenderSetViewport(r, nullptr);
     return true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,6 +35,14 @@ public:
     // The size of the texture made for a picture, {0, 0} when there is none yet. In window mode it is
     // no bigger than the largest size the picture has been drawn at.
     std::pair<int, int> textureSize(const std::string& picture) const;
+    // Window mode: past this many bytes of pictures' textures, those no live object has wanted for
+    // kIdleFrames go, the longest idle first; a texture in use never goes. Kept, every texture of the
+    // window play came to 17 MB by its end (dialog panels seen once, the title's art); one screen and
+    // the next need under 12. Twenty seconds idle spares the board's art through a short visit to
+    // the menu, and the menu's through a game.
+    static constexpr std::size_t kTextureBudgetBytes = 8u << 20;
+    static constexpr int kIdleFrames = 1200;
+    std::size_t textureBytes() const;
     // Once a picture shape is set, a frame covers the largest part of the output of that shape,
     // centred, with quiet bars around it; the camera follows the size of what the picture covers.
     void setPictureShape(int w, int h);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -526,6 +527,60 @@ TEST_F(RendererTest, WindowTextureIsCutToTheLargestSizeDrawnAndGrowsWhenDrawnLar
     EXPECT_EQ(ren_->textureSize("big"), std::make_pair(200, 120));
     EXPECT_EQ(makes, 2);
     Assets::stopWorkers();
+}
+
+// Past the budget, the textures nobody has asked for the longest go, and come back when wanted;
+// textures in use, or idle ones while there is room, stay.
+TEST_F(RendererTest, WindowDropsTexturesLongIdlePastTheBudget) {
+    // A small surface of the same shape: thousands of frames, each cleared.
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, W / 10, H / 10, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surf, nullptr);
+    SDL_Renderer* sr = SDL_CreateSoftwareRenderer(surf);
+    ASSERT_NE(sr, nullptr);
+    auto ren = std::make_unique<Renderer>(sr);
+    ren->setWindowMode(true);
+    std::map<std::string, int> makes;
+    const std::size_t each = 1024 * 1024 * 4;
+    ASSERT_EQ(2 * each, Renderer::kTextureBudgetBytes) << "the cases below are sized to the budget";
+    std::map<std::string, Object*> shown;
+    for (const char* n : {"a", "b", "c"}) {
+        Assets::addPictureLazy(n, [&makes, n] {
+            ++makes[n];
+            return solid(1024, 1024, 255, 0, 0);
+        });
+        // Drawn larger than its own size, far off the surface: made and kept, never painted.
+        shown[n] = sprite(n, {-200000, 0, 0}, {24000, 24000}, Color::rgba(255, 255, 255), 0, n);
+    }
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) ren->draw();
+    };
+    frames(Renderer::kIdleFrames + 60);
+    EXPECT_EQ(ren->textureBytes(), 3 * each) << "all in use: none goes, over the budget or not";
+
+    shown["a"]->sprite->visible = false;
+    frames(Renderer::kIdleFrames / 2);
+    EXPECT_EQ(ren->textureSize("a"), std::make_pair(1024, 1024)) << "idle only a moment";
+    frames(Renderer::kIdleFrames);
+    EXPECT_EQ(ren->textureSize("a"), std::make_pair(0, 0));
+    EXPECT_EQ(ren->textureBytes(), 2 * each);
+
+    shown["b"]->sprite->visible = false;
+    frames(2 * Renderer::kIdleFrames);
+    EXPECT_EQ(ren->textureSize("b"), std::make_pair(1024, 1024)) << "idle, but within the budget";
+
+    // Wanted again: made again, and drawn.
+    shown["a"]->sprite->visible = true;
+    shown["a"]->pos = Vec3{0, 0, 0};
+    for (int i = 0; i < 10 && !ren->draw(); ++i) {
+    }
+    SDL_RenderPresent(sr);
+    EXPECT_EQ(ren->textureSize("a"), std::make_pair(1024, 1024));
+    EXPECT_EQ(makes["a"], 2);
+    EXPECT_EQ(makes["c"], 1);
+    EXPECT_TRUE(near(Pixels(surf).at(surf->w / 2, surf->h / 2), kRedPx, 3));
+    ren.reset();
+    SDL_DestroyRenderer(sr);
+    SDL_FreeSurface(surf);
 }
 
 // One font object serves every size: a text composed after others at other sizes (outlined or
