@@ -406,7 +406,8 @@ Image buttonImg() {
 }
 
 Image floorImg() {
-    // Painted at half size and enlarged: it is a soft backdrop, and a full-size paint is too slow.
+    // Painted at half size and drawn enlarged: it is a soft backdrop, a full-size paint is too slow,
+    // and a copy enlarged here was 2.5 MB more to hold and shrink again for the screen.
     const int W = 270, H = 585;
     Image img(W, H);
     Paint p(img);
@@ -439,7 +440,7 @@ Image floorImg() {
                   return Paint::tone(band, fuzz * std::min(1.0f, lightAt(x, y) + 0.04f));
               },
               1.0f);
-    return Paint::resized(img, W * 2, H * 2);
+    return img;
 }
 
 Image frameImg() {
