@@ -1,5 +1,6 @@
 #include "engine/DateTime.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstring>
 
@@ -62,7 +63,18 @@ std::string DateTime::format(const char* pattern) const {
         for (const Token& t : kTokens) {
             const std::size_t n = std::strlen(t.text);
             if (std::strncmp(p, t.text, n) == 0) {
-                out += fmt::format("{:0{}d}", this->*t.field, t.width);
+                const int v = this->*t.field;
+                if (v >= 0) {
+                    // Zero-padded by hand: this runs in the save's hourly checks, and the general
+                    // formatter cost ten times as much for the same digits.
+                    char digits[16];
+                    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+                    const int n = static_cast<int>(end - digits);
+                    if (n < t.width) out.append(static_cast<std::size_t>(t.width - n), '0');
+                    out.append(digits, end);
+                } else {
+                    out += fmt::format("{:0{}d}", v, t.width);
+                }
                 p += n;
                 matched = true;
                 break;

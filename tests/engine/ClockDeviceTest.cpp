@@ -43,6 +43,8 @@ TEST(DateTimeTest, FormatsPatterns) {
         {{2027, 1, 1, 23, 59, 59}, "yyyy/MM/dd HH:mm:ss", "2027/01/01 23:59:59"},
         {{2026, 12, 22, 10, 30, 0}, "yyyyMMdd-HHmmss", "20261222-103000"},
         {{5, 3, 4, 0, 0, 0}, "yyyy/MM/dd", "0005/03/04"},
+        {{12345, 1, 2, 0, 0, 0}, "yyyy/MM/dd", "12345/01/02"},  // wider than its token: never cut
+        {{-5, 1, 2, 0, 0, 0}, "yyyy", "-005"},
         {{2026, 12, 21, 9, 5, 3}, "ss:mm:HH dd.MM.yyyy", "03:05:09 21.12.2026"},
         {{2026, 12, 21, 9, 5, 3}, "week of dd日", "week of 21日"},  // other text is copied as is
         {{2026, 12, 21, 9, 5, 3}, "", ""},
