@@ -69,8 +69,8 @@ std::string DateTime::format(const char* pattern) const {
                     // formatter cost ten times as much for the same digits.
                     char digits[16];
                     const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-                    const int n = static_cast<int>(end - digits);
-                    if (n < t.width) out.append(static_cast<std::size_t>(t.width - n), '0');
+                    const int len = static_cast<int>(end - digits);
+                    if (len < t.width) out.append(static_cast<std::size_t>(t.width - len), '0');
                     out.append(digits, end);
                 } else {
                     out += fmt::format("{:0{}d}", v, t.width);

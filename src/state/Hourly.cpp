@@ -22,36 +22,25 @@ namespace {
 
 // The save's keys for the four opponent slots and the twenty play counts, built once: the hourly
 // check reads all of them back each time the menu opens.
-template <std::size_t N>
-std::array<std::string, N + 1> numbered(const std::string& prefix) {
-    std::array<std::string, N + 1> keys;
-    for (std::size_t i = 1; i <= N; ++i) keys[i] = prefix + std::to_string(i);
-    return keys;
-}
-const std::string& enemyKey(int s) {
-    static const auto keys = numbered<4>("enemy");
-    return keys.at(static_cast<std::size_t>(s));
-}
-const std::string& winKey(int s) {
-    static const auto keys = numbered<4>("enemyp1");
-    return keys.at(static_cast<std::size_t>(s));
-}
-const std::string& loseKey(int s) {
-    static const auto keys = numbered<4>("enemyp2");
-    return keys.at(static_cast<std::size_t>(s));
-}
-// Creature k of slot s: "enemynum" k s.
-const std::string& creatureKey(int k, int s) {
-    static const auto keys = [] {
-        std::array<std::array<std::string, 5>, 6> all;
-        for (std::size_t c = 1; c <= 5; ++c) all[c] = numbered<4>("enemynum" + std::to_string(c));
-        return all;
+struct Keys {
+    std::array<std::string, 5> name, win, lose;          // "enemy" s, "enemyp1" s, "enemyp2" s
+    std::array<std::array<std::string, 5>, 6> creature;  // "enemynum" k s
+    std::array<std::string, 21> plays;                   // "neko_rem_" id
+};
+const Keys& keys() {
+    static const Keys built = [] {
+        Keys k;
+        for (std::size_t s = 1; s <= 4; ++s) {
+            const std::string n = std::to_string(s);
+            k.name[s] = "enemy" + n;
+            k.win[s] = "enemyp1" + n;
+            k.lose[s] = "enemyp2" + n;
+            for (std::size_t c = 1; c <= 5; ++c) k.creature[c][s] = "enemynum" + std::to_string(c) + n;
+        }
+        for (std::size_t id = 1; id <= 20; ++id) k.plays[id] = "neko_rem_" + std::to_string(id);
+        return k;
     }();
-    return keys.at(static_cast<std::size_t>(k)).at(static_cast<std::size_t>(s));
-}
-const std::string& playsKey(int id) {
-    static const auto keys = numbered<20>("neko_rem_");
-    return keys.at(static_cast<std::size_t>(id));
+    return built;
 }
 
 // The most plays an hour can give (day 5, creatures 1..5).
@@ -85,19 +74,19 @@ void Hourly::CheckTime() {
         SearchEnemy();
         return;
     }
-    for (int id = 1; id <= 20; ++id) Main::neko_rem[id] = SafeRead::clamped(playsKey(id), 0, kMaxPlays);
+    for (int id = 1; id <= 20; ++id) Main::neko_rem[id] = SafeRead::clamped(keys().plays.at(id), 0, kMaxPlays);
     for (int s = 1; s <= 4; ++s) loadEnemy(s);
 }
 
 void Hourly::loadEnemy(int s) {
-    Main::enemy[s] = Store::getString(enemyKey(s));
+    Main::enemy[s] = Store::getString(keys().name.at(s));
     bool usable = true;
     for (int k = 1; k <= 5; ++k) {
-        Main::enemynum[s][k] = SafeRead::creature(creatureKey(k, s));
+        Main::enemynum[s][k] = SafeRead::creature(keys().creature.at(k).at(s));
         if (Main::enemynum[s][k] == 0) usable = false;
     }
-    int win = Store::getInt(winKey(s));
-    int lose = Store::getInt(loseKey(s));
+    int win = Store::getInt(keys().win.at(s));
+    int lose = Store::getInt(keys().lose.at(s));
     if (win < 0 || win > kMaxWin || lose < 0 || lose > kMaxLose) usable = false;
     // A slot whose team or stakes cannot be trusted is kept out of play rather than half used:
     // with no points at stake it cannot be chosen.
@@ -124,7 +113,7 @@ void Hourly::SearchMax() {
     }
     if (Main::debug)
         for (int id = 1; id <= 20; ++id) Main::neko_rem[id] = 3;
-    for (int id = 1; id <= 20; ++id) Store::setInt(playsKey(id), Main::neko_rem[id]);
+    for (int id = 1; id <= 20; ++id) Store::setInt(keys().plays.at(id), Main::neko_rem[id]);
 }
 
 void Hourly::SearchEnemy() {
@@ -178,10 +167,10 @@ void Hourly::SearchEnemy() {
 
 void Hourly::SaveEnemy(int s) {
     if (s < 1 || s > 4) return;
-    Store::setString(enemyKey(s), Main::enemy[s].value_or(""));
-    for (int k = 1; k <= 5; ++k) Store::setInt(creatureKey(k, s), Main::enemynum[s][k]);
-    Store::setInt(winKey(s), Main::enemyp[s][1]);
-    Store::setInt(loseKey(s), Main::enemyp[s][2]);
+    Store::setString(keys().name.at(s), Main::enemy[s].value_or(""));
+    for (int k = 1; k <= 5; ++k) Store::setInt(keys().creature.at(k).at(s), Main::enemynum[s][k]);
+    Store::setInt(keys().win.at(s), Main::enemyp[s][1]);
+    Store::setInt(keys().lose.at(s), Main::enemyp[s][2]);
 }
 
 void Hourly::markBattled(int v) {
