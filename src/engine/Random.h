@@ -18,6 +18,10 @@ public:
 private:
     static std::uint32_t bits();
     static std::mt19937 gen_;
+    // The first output, drawn when seeding: the generator makes its outputs 624 at a time, and the
+    // first batch would otherwise be made inside whichever frame first asks for a number.
+    static std::uint32_t first_;
+    static bool firstTaken_;
     static std::uint32_t seed_;
 };
 

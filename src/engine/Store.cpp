@@ -382,8 +382,13 @@ Cached decode(sqlite3_stmt* q, int col) {
 // keys than the game ever writes is read key by key as before. Caller holds the database.
 constexpr int kKeysReadAtOpen = 2048;
 
+// Room for every key the game writes, made once: growing the table rehashes every key, and that
+// would land in whichever frame first writes a key past the size.
+constexpr std::size_t kKeysExpected = 256;
+
 void readAll(State& s) {
     s.cache.clear();
+    s.cache.reserve(kKeysExpected);
     s.complete = false;
     sqlite3_stmt* q = nullptr;
     if (sqlite3_prepare_v2(s.d.db, "SELECT key, value FROM kv LIMIT ?1", -1, &q, nullptr) != SQLITE_OK) return;
@@ -441,9 +446,10 @@ void forgetIfChanged(State& s) {
 // The key as the store has it, read once.
 Cached& lookup(State& s, const std::string& key) {
     forgetIfChanged(s);
+    // A key the complete cache does not hold is missing: it is remembered as such in the same probe.
+    if (s.complete) return s.cache.try_emplace(key).first->second;
     auto it = s.cache.find(key);
     if (it != s.cache.end()) return it->second;
-    if (s.complete) return s.cache.emplace(key, Cached{}).first->second;
     // Only a save with more keys than the game writes gets here; its keys not read yet are ones this
     // run has not written, so the file's value is the one.
     std::lock_guard lock(s.d.m);
@@ -656,11 +662,16 @@ std::string Store::getString(const std::string& key) {
 
 bool Store::hasKey(const std::string& key) { return lookup(need("hasKey"), key).kind != Cached::Kind::missing; }
 
+// A frame's operations go to the folding thread with the commit, so each frame that writes starts a
+// new buffer: room for a flush's worth of keys at once rather than growing it step by step.
+constexpr std::size_t kFrameBytes = 1024;
+
 void Store::setInt(const std::string& key, int value) {
     State& s = need("setInt");
     Cached& c = lookup(s, key);
     if (c.kind == Cached::Kind::integer && c.i == value) return;
     c = Cached{Cached::Kind::integer, value, {}};
+    if (s.frame.empty()) s.frame.reserve(kFrameBytes);
     FrameLog::addInt(s.frame, key, value);
 }
 
@@ -669,6 +680,7 @@ void Store::setString(const std::string& key, const std::string& value) {
     Cached& c = lookup(s, key);
     if (c.kind == Cached::Kind::text && c.s == value) return;
     c = Cached{Cached::Kind::text, 0, value};
+    if (s.frame.empty()) s.frame.reserve(kFrameBytes);
     FrameLog::addString(s.frame, key, value);
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
@@ -55,15 +56,41 @@ std::mt19937 stakeGen;
 bool stakeSeeded = false;
 const bool stake_reset = ::eng::Fields::onReset([] { stakeSeeded = false; });
 
+// The generator makes its outputs 624 at a time: the first batch is made when it is seeded.
+std::uint32_t stakeFirst = 0;
+bool stakeFirstTaken = false;
+
+void seedStakes() {
+    if (stakeSeeded) return;
+    stakeGen.seed(eng::Random::currentSeed() ^ 0x5EA4C4u);
+    stakeFirst = static_cast<std::uint32_t>(stakeGen());
+    stakeFirstTaken = false;
+    stakeSeeded = true;
+}
+
 int stakeToWin() {
-    if (!stakeSeeded) {
-        stakeGen.seed(eng::Random::currentSeed() ^ 0x5EA4C4u);
-        stakeSeeded = true;
-    }
-    return 10 * static_cast<int>(3 + stakeGen() % 4);  // 30, 40, 50 or 60
+    seedStakes();
+    std::uint32_t bits = stakeFirst;
+    if (stakeFirstTaken)
+        bits = static_cast<std::uint32_t>(stakeGen());
+    else
+        stakeFirstTaken = true;
+    return 10 * static_cast<int>(3 + bits % 4);  // 30, 40, 50 or 60
 }
 
 }  // namespace
+
+void Hourly::prepare() {
+    // Asking after each key once gives the save its entry for it (holding the value, or that there is
+    // none): a new player's first check and first search answer then only fill them in.
+    const Keys& k = keys();
+    for (std::size_t s = 1; s <= 4; ++s) {
+        for (const auto* key : {&k.name[s], &k.win[s], &k.lose[s]}) Store::hasKey(*key);
+        for (std::size_t c = 1; c <= 5; ++c) Store::hasKey(k.creature[c][s]);
+    }
+    for (std::size_t id = 1; id <= 20; ++id) Store::hasKey(k.plays[id]);
+    seedStakes();
+}
 
 void Hourly::CheckTime() {
     Main::check_time = false;

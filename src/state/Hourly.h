@@ -16,6 +16,9 @@ public:
     static void SaveEnemy(int s);
     // Marks slot v as battled and stores it: it cannot be chosen again until a search fills it.
     static void markBattled(int v);
+    // Builds what the checks above use (the save's keys, the stakes' stream) ahead, in a frame that
+    // loads a scene anyway, so the first check and the first search answer stay short.
+    static void prepare();
 
     static constexpr const char* kHour = "yyyy/MM/dd-HH";
 

@@ -21,6 +21,7 @@
 #include "state/Catalogue.h"
 #include "state/Dialog_catalogue.h"
 #include "state/Flush.h"
+#include "state/Hourly.h"
 #include "state/SafeRead.h"
 
 using eng::Store;
@@ -320,6 +321,7 @@ void Main::loadFrame() {
     }
     Calendar::weeklyPeriod();
     Catalogue::fill();
+    Hourly::prepare();
     check_time = true;
     // The cloud client (its thread, its file) is made in this frame, which builds a scene anyway,
     // rather than in the first flush's, which must stay short.

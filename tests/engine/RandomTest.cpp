@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -46,5 +48,22 @@ TEST(RandomTest, FloatsInRange) {
         float v = Random::range(2.0f, 4.0f);
         ASSERT_GE(v, 2.0f);
         ASSERT_LT(v, 4.0f);
+    }
+}
+
+// The game's numbers are the standard generator's, in order, whatever is drawn ahead of time: a
+// seed gives the same game as before, across the generator's refills and after seeding again
+// part way through a stream.
+TEST(RandomTest, DrawsTheStandardGeneratorsOutputsInOrder) {
+    for (std::uint32_t seed : {1u, 5489u, 0xDEADBEEFu}) {
+        Random::seed(seed);
+        std::mt19937 reference(seed);
+        for (int i = 0; i < 2000; ++i) {
+            const float expected = static_cast<float>(reference() >> 8) * (1.0f / 16777216.0f);
+            ASSERT_EQ(Random::value(), expected) << "seed " << seed << ", draw " << i;
+        }
+        Random::seed(seed);  // again, with the generator half way through a batch
+        reference.seed(seed);
+        for (int i = 0; i < 700; ++i) ASSERT_EQ(Random::value(), static_cast<float>(reference() >> 8) * (1.0f / 16777216.0f));
     }
 }

@@ -1,5 +1,6 @@
 // The opponent search against the embedded service: which players it offers, in which slots, what a
 // short or unreadable answer leaves, and the stakes.
+#include <set>
 #include <string>
 
 #include "support/StateFixture.h"
@@ -63,6 +64,19 @@ TEST_F(SearchTest, NewestFirstSkippingTheMillisecondsModFour) {
     EXPECT_EQ(Main::enemynum[1][1], 1);
     EXPECT_EQ(Store::getInt("enemynum51"), 5);
     EXPECT_EQ(Store::getString("search"), "2026/12/22-10");
+}
+
+// Each slot draws its own stake: a stream that handed out one value again and again would give every
+// opponent the same points.
+TEST_F(SearchTest, StakesDifferFromSlotToSlot) {
+    for (const char* n : {"a", "b", "c", "d"}) add(n, 0);
+    std::set<int> seen;
+    for (int round = 0; round < 5; ++round) {
+        Store::setString("search", "");
+        search(0);
+        for (int s = 1; s <= 4; ++s) seen.insert(Main::enemyp[s][1]);
+    }
+    EXPECT_GE(seen.size(), 3u);
 }
 
 TEST_F(SearchTest, OnlyPlayersWithAFifthOfTheSearchersGames) {
