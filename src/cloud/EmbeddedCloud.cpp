@@ -806,13 +806,16 @@ void EmbeddedCloud::find(const CloudQuery& query, FindDone done) {
         return;
     }
     Impl* m = impl_.get();
-    m->worker->submit([m, late, done, query, uid = m->session->userId] {
+    m->worker->submit([m, late, done, query, uid = m->session->userId, self = std::weak_ptr<Impl>(impl_)] {
         std::vector<CloudRecordPtr> rows;
         const std::optional<CloudError> err = guarded([&] {
             rows = m->find(query, uid);
         });
-        deliverAfter(late, [done, err, rows = std::move(rows)] {
+        deliverAfter(late, [done, err, rows = std::move(rows), self]() mutable {
             if (done) done(err, err ? std::vector<CloudRecordPtr>{} : rows);
+            // The rows the caller did not keep are freed on the worker: a page of records is hundreds
+            // of small blocks, no work for a frame.
+            if (auto impl = self.lock(); impl && impl->worker) impl->worker->submit([dropped = std::move(rows)] {}, false);
         });
     });
 }
