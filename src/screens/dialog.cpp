@@ -1,6 +1,7 @@
 #include "screens/dialog.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -35,6 +36,11 @@ struct Glyphs {
     std::string text;            // valid UTF-8
     std::vector<char32_t> cp;
     std::vector<std::size_t> at;  // at[i]: where cp[i] starts; at[cp.size()] is the end
+    std::vector<float> upTo;      // upTo[i]: the width in ems of cp[0..i); sums of halves and ones, so exact
+    // quality[i]: how good a break before cp[i] is (see breakQuality), worked out the first time a line
+    // ending near it is looked for; kUnknown until then.
+    static constexpr signed char kUnknown = 9;
+    mutable std::vector<signed char> quality;
 
     std::string joined(std::size_t from, std::size_t to) const { return text.substr(at[from], at[to] - at[from]); }
 };
@@ -51,36 +57,40 @@ char32_t next(const std::string& s, std::size_t& i) {
     return c;
 }
 
-Glyphs glyphs(const std::string& s) {
-    Glyphs g;
-    g.text = eng::Utf8::limited(s, eng::Label::kMaxChars);
-    g.cp.reserve(g.text.size());
-    g.at.reserve(g.text.size() + 1);
-    for (std::size_t i = 0; i < g.text.size();) {
-        g.at.push_back(i);
-        g.cp.push_back(next(g.text, i));
-    }
-    g.at.push_back(g.text.size());
-    return g;
-}
-
 float charEm(char32_t c) {
     // Half-width characters, and half-width katakana and signs (U+FF61..U+FF9F), are narrow.
     return c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) ? 0.5f : 1.0f;
 }
 
-// A set of signs, each written as one character.
+// A set of signs, each written as one character. Every character of a text is looked up in several
+// sets, so the blocks the signs come from (ASCII, Japanese signs and kana, full-width forms) are
+// answered from a table, the few others by a search.
 struct Signs {
-    std::vector<char32_t> codes;
+    std::vector<char32_t> others;
+    std::bitset<0x80> ascii;
+    std::bitset<0x100> kana, fullWidth;  // U+3000..U+30FF, U+FF00..U+FFFF
     Signs(std::initializer_list<const char*> signs) {
         for (const char* sign : signs) {
             const std::string one(sign);
             std::size_t i = 0;
-            codes.push_back(next(one, i));
+            const char32_t c = next(one, i);
+            if (c < 0x80)
+                ascii.set(c);
+            else if (c >> 8 == 0x30)
+                kana.set(c & 0xFF);
+            else if (c >> 8 == 0xFF)
+                fullWidth.set(c & 0xFF);
+            else
+                others.push_back(c);
         }
-        std::sort(codes.begin(), codes.end());
+        std::sort(others.begin(), others.end());
     }
-    bool has(char32_t c) const { return std::binary_search(codes.begin(), codes.end(), c); }
+    bool has(char32_t c) const {
+        if (c < 0x80) return ascii[c];
+        if (c >> 8 == 0x30) return kana[c & 0xFF];
+        if (c >> 8 == 0xFF) return fullWidth[c & 0xFF];
+        return std::binary_search(others.begin(), others.end(), c);
+    }
 };
 
 // Signs that close a phrase, small kana and the long-vowel mark: a line never starts with one.
@@ -127,6 +137,25 @@ int breakQuality(const std::vector<char32_t>& cs, std::size_t i) {
     return 1;
 }
 
+Glyphs glyphs(const std::string& s) {
+    Glyphs g;
+    g.text = eng::Utf8::limited(s, eng::Label::kMaxChars);
+    g.cp.reserve(g.text.size());
+    g.at.reserve(g.text.size() + 1);
+    for (std::size_t i = 0; i < g.text.size();) {
+        g.at.push_back(i);
+        g.cp.push_back(next(g.text, i));
+    }
+    g.at.push_back(g.text.size());
+    // Every line of every size tried looks at these again: worked out once per paragraph.
+    const std::size_t n = g.cp.size();
+    g.upTo.resize(n + 1);
+    g.upTo[0] = 0;
+    for (std::size_t i = 0; i < n; ++i) g.upTo[i + 1] = g.upTo[i] + charEm(g.cp[i]);
+    g.quality.assign(n, Glyphs::kUnknown);
+    return g;
+}
+
 // The text's paragraphs (its own line breaks), each decoded once.
 std::vector<Glyphs> paragraphs(const std::string& text) {
     std::vector<Glyphs> out;
@@ -148,7 +177,6 @@ Wrapped wrapParagraphs(const std::vector<Glyphs>& paras, float em) {
     // A phrase break is taken when the line still keeps this share of the width.
     constexpr float kRoomy = 0.65f;
     Wrapped out;
-    std::vector<float> upTo;
     for (std::size_t p = 0; p < paras.size(); ++p) {
         const Glyphs& g = paras[p];
         const std::vector<char32_t>& cs = g.cp;
@@ -160,24 +188,22 @@ Wrapped wrapParagraphs(const std::vector<Glyphs>& paras, float em) {
             while (true) {
                 // The most that fits, then the best break at or before it: between phrases when that
                 // still leaves the line most of its room, else between words, else anywhere allowed.
+                const float base = g.upTo[lineStart];
                 std::size_t full = lineStart;
-                float w = 0;
-                upTo.assign(1, 0.0f);
-                while (full < cs.size() && (full == lineStart || w + charEm(cs[full]) <= limit + 1e-4f)) {
-                    w += charEm(cs[full++]);
-                    upTo.push_back(w);
-                }
+                while (full < cs.size() && (full == lineStart || g.upTo[full + 1] - base <= limit + 1e-4f)) ++full;
                 if (full >= cs.size()) {
-                    last = w;
+                    last = g.upTo[full] - base;
                     return cuts;
                 }
                 // best[q]: the latest break of quality q that leaves the line its room (q 0: any allowed).
                 std::size_t best[4] = {0, 0, 0, 0};
                 for (std::size_t c = full; c > lineStart; --c) {
-                    int q = breakQuality(cs, c);
+                    signed char& known = g.quality[c];
+                    if (known == Glyphs::kUnknown) known = static_cast<signed char>(breakQuality(cs, c));
+                    const int q = known;
                     if (q < 0) continue;
                     if (!best[0]) best[0] = c;
-                    if (upTo[c - lineStart] < limit * kRoomy) continue;
+                    if (g.upTo[c] - base < limit * kRoomy) continue;
                     if (q >= 1 && !best[q]) best[q] = c;
                 }
                 std::size_t cut = full;
@@ -205,9 +231,7 @@ Wrapped wrapParagraphs(const std::vector<Glyphs>& paras, float em) {
         cuts.push_back(cs.size());
         std::size_t lineStart = 0;
         for (std::size_t cut : cuts) {
-            float width = 0;
-            for (std::size_t k = lineStart; k < cut; ++k) width += charEm(cs[k]);
-            out.widest = std::max(out.widest, width);
+            out.widest = std::max(out.widest, g.upTo[cut] - g.upTo[lineStart]);
             ++out.count;
             out.lines += g.joined(lineStart, cut);
             if (cut != cs.size()) out.lines += '\n';
