@@ -45,9 +45,11 @@ std::string Program::defaultDataDir() {
 }
 
 int Program::paintWorkers() {
-    // Leave a core for the frame thread and one for the sound and the compositor.
+    // Leave a core for the frame thread and one for the sound and the compositor. More than three
+    // finish the art no sooner (the window play held 137 frames with six, 128 with three) and each
+    // holds a picture's canvas meanwhile: six peaked 5 MB higher.
     int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 2, 1, 6);
+    return std::clamp(cores - 2, 1, 3);
 }
 
 void Program::startProcess() {
