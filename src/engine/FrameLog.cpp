@@ -159,7 +159,20 @@ FrameLog::Opened FrameLog::open(const std::string& path, std::size_t capacity) {
     map_ = static_cast<char*>(map);
     capacity_ = size;
     end_ = 0;
+    warm();
     return Opened::owned;
+}
+
+// The first write to a page of a file mapping faults, and after a wipe the file system also turns
+// the zeroed range back into data: 90 us inside the first frame of a run that saved anything. The
+// head of the log is made writable here instead.
+void FrameLog::warm() {
+    const std::size_t bytes = std::min(capacity_, kWarmBytes);
+    if (madvise(map_, bytes, MADV_POPULATE_WRITE) == 0) return;
+    // Kernels before 5.14: a byte of each page written back as it is.
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    volatile char* p = map_;
+    for (std::size_t at = 0; at < bytes; at += page) p[at] = p[at];
 }
 
 void FrameLog::close() {
@@ -186,8 +199,9 @@ bool FrameLog::clear(bool wipe) {
     end_ = 0;
     if (!wipe) return true;
     // Whole pages back to zero without touching them one by one; the blocks stay allocated.
-    if (fallocate(fd_, FALLOC_FL_ZERO_RANGE | FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(capacity_)) == 0) return true;
-    std::memset(map_, 0, capacity_);
+    if (fallocate(fd_, FALLOC_FL_ZERO_RANGE | FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(capacity_)) != 0)
+        std::memset(map_, 0, capacity_);
+    warm();
     return true;
 }
 

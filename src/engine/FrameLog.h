@@ -70,6 +70,10 @@ public:
     static constexpr std::size_t kCapacity = 256 * 1024;
 
 private:
+    void warm();
+
+    // The head of the log, where the records of the next frames go.
+    static constexpr std::size_t kWarmBytes = 64 * 1024;
     int fd_ = -1;
     char* map_ = nullptr;
     std::size_t capacity_ = 0;

@@ -2,6 +2,7 @@
 // whole (cut short, a byte changed) ends the log without touching the records before it.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -121,6 +122,32 @@ TEST(FrameLogTest, AStartedOverLogHoldsOnlyTheNewRecords) {
         EXPECT_EQ(FrameLog::parse(log.bytes()).front().seq, 6u) << "kept by the file";
         log.clear(true);
         EXPECT_TRUE(FrameLog::parse(log.bytes()).empty());
+    }
+    std::remove(path.c_str());
+}
+
+// The frames after a start write the head of the log: no page of it faults in a frame, also after
+// a wipe (the file system made each such first write cost 90 us).
+TEST(FrameLogTest, TheHeadOfTheLogIsWrittenWithoutPageFaults) {
+    const char* base = std::getenv("MOFU_TEST_TMP");
+    const std::string path = std::string(base ? base : "/tmp") + "/framelog-warm-" + std::to_string(getpid());
+    std::remove(path.c_str());
+    std::string payload;
+    FrameLog::addString(payload, "name", std::string(200, 'x'));
+    auto faults = [] {
+        rusage ru{};
+        getrusage(RUSAGE_THREAD, &ru);
+        return ru.ru_minflt + ru.ru_majflt;
+    };
+    for (bool wipe : {false, true}) {
+        SCOPED_TRACE(wipe ? "after a wipe" : "after the open");
+        FrameLog log;
+        ASSERT_EQ(log.open(path), FrameLog::Opened::owned);
+        log.clear(wipe);
+        const long before = faults();
+        for (std::uint64_t seq = 1; seq <= 100; ++seq) ASSERT_TRUE(log.append(seq, payload));  // 22 KB
+        EXPECT_EQ(faults() - before, 0);
+        EXPECT_EQ(FrameLog::parse(log.bytes()).size(), 100u);
     }
     std::remove(path.c_str());
 }
