@@ -98,6 +98,24 @@ TEST_F(StateHourlyCheck, SameHourLoadsPlaysAndCache) {
     EXPECT_EQ(Main::enemyp[1][1], 0);
 }
 
+// What the load frame builds ahead is not seen: nothing is written, a key never saved stays missing,
+// and the check reads back what was stored.
+TEST_F(StateHourlyCheck, PreparingAheadWritesNothingAndReadsTheSame) {
+    storeHour();
+    Store::commitFrame();
+    Hourly::prepare();
+    EXPECT_FALSE(Store::pending());
+    EXPECT_FALSE(Store::hasKey("enemy1"));
+    EXPECT_FALSE(Store::hasKey("enemyp11"));
+    setClock("2021/03/01 10:59:59");
+    Main::check_time = true;
+    Hourly::CheckTime();
+    EXPECT_EQ(Main::enemy[3], "たま");
+    EXPECT_EQ(Main::enemyp[3][1], 50);
+    EXPECT_EQ(Main::enemy[1], "");
+    for (int id = 1; id <= 20; ++id) EXPECT_EQ(Main::neko_rem[id], id % 3);
+}
+
 TEST_F(StateHourlyCheck, NewHourRefillsAndTakesTheSearchRequest) {
     storeHour();
     setClock("2021/03/01 11:00:00");
