@@ -144,6 +144,11 @@ TEST(FrameLogTest, TheHeadOfTheLogIsWrittenWithoutPageFaults) {
         FrameLog log;
         ASSERT_EQ(log.open(path), FrameLog::Opened::owned);
         log.clear(wipe);
+        // Reading the head first maps its pages for reading only, as any earlier look at the log
+        // would (and has a sanitizer map its own records of them): writing must still cost nothing.
+        unsigned sum = 0;
+        for (std::size_t at = 0; at < 32 * 1024; ++at) sum += static_cast<unsigned char>(log.bytes()[at]);
+        EXPECT_EQ(sum, 0u);
         const long before = faults();
         for (std::uint64_t seq = 1; seq <= 100; ++seq) ASSERT_TRUE(log.append(seq, payload));  // 22 KB
         EXPECT_EQ(faults() - before, 0);
