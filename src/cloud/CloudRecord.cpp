@@ -1,5 +1,6 @@
 #include "cloud/CloudRecord.h"
 
+#include <atomic>
 #include <cctype>
 
 #include "cloud/CloudError.h"
@@ -45,7 +46,18 @@ void CloudRecord::set(const std::string& field, CloudValue value) {
         if (p.objectId.empty() || (!validClassName(p.className) && p.className != CloudUser::kClassName))
             throw CloudError(CloudError::BadValue, "field \"" + field + "\" refers to a record that was never saved");
     }
-    fields_[field] = std::move(value);
+    ownFields()[field] = std::move(value);
+}
+
+CloudRecord::Fields& CloudRecord::ownFields() {
+    if (fields_.use_count() > 1) {
+        // A save still holds these: it keeps them as they were, and the record goes on with a copy.
+        fields_ = std::make_shared<Fields>(*fields_);
+    } else {
+        // Whoever held them last is done reading: its letting go comes before the writes here.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return *fields_;
 }
 
 void CloudRecord::setPointer(const std::string& field, const CloudRecordPtr& target) {
@@ -56,8 +68,8 @@ void CloudRecord::setPointer(const std::string& field, const CloudRecordPtr& tar
 
 const CloudValue& CloudRecord::get(const std::string& field) const {
     static const CloudValue none;
-    auto it = fields_.find(field);
-    return it == fields_.end() ? none : it->second;
+    auto it = fields_->find(field);
+    return it == fields_->end() ? none : it->second;
 }
 
 CloudRecordPtr CloudRecord::included(const std::string& field) const {

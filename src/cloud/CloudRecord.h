@@ -36,14 +36,18 @@ public:
     void set(const std::string& field, CloudValue value);
     void setPointer(const std::string& field, const CloudRecordPtr& target);
 
-    bool has(const std::string& field) const { return fields_.count(field) != 0; }
+    bool has(const std::string& field) const { return fields_->count(field) != 0; }
     // Nothing when the field is missing.
     const CloudValue& get(const std::string& field) const;
     std::string text(const std::string& field) const { return get(field).text(); }
     std::optional<std::int32_t> int32(const std::string& field) const { return get(field).int32(); }
     // The record a reference field points to, when a query included it; otherwise null.
     CloudRecordPtr included(const std::string& field) const;
-    const std::map<std::string, CloudValue>& fields() const { return fields_; }
+    using Fields = std::map<std::string, CloudValue>;
+    const Fields& fields() const { return *fields_; }
+    // The fields as they are now, shared rather than copied: a save hands them to its worker, and a
+    // field set meanwhile goes into a copy of the record's own.
+    std::shared_ptr<const Fields> sharedFields() const { return fields_; }
 
     void setAcl(const CloudAcl& acl) { acl_ = acl; }
     const std::optional<CloudAcl>& acl() const { return acl_; }
@@ -57,7 +61,7 @@ public:
     // For clients: what the service answered about this record (on the frame thread).
     void applySaved(const std::string& objectId, const std::string& created, const std::string& updated);
     // For clients: a record as read back from the service, fields taken as they are.
-    void loadField(const std::string& field, CloudValue value) { fields_[field] = std::move(value); }
+    void loadField(const std::string& field, CloudValue value) { ownFields()[field] = std::move(value); }
 
 protected:
     struct BuiltIn {};
@@ -65,6 +69,8 @@ protected:
 
 private:
     std::string class_, id_, created_, updated_;
-    std::map<std::string, CloudValue> fields_;
+    Fields& ownFields();
+
+    std::shared_ptr<Fields> fields_ = std::make_shared<Fields>();
     std::optional<CloudAcl> acl_;
 };

@@ -656,9 +656,9 @@ void EmbeddedCloud::signUp(const CloudUserPtr& user, Done done) {
     }
     Impl* m = impl_.get();
     CloudAcl acl = user->acl() ? *user->acl() : CloudAcl::defaults();
-    m->worker->submit([m, late, user, done, fields = user->fields(), acl, name = user->userName(),
+    m->worker->submit([m, late, user, done, fields = user->sharedFields(), acl, name = user->userName(),
                        password = user->password(), session = m->session]() mutable {
-        json data = Impl::fieldsJson(fields);
+        json data = Impl::fieldsJson(*fields);
         data["userName"] = name;
         std::string id, when;
         const std::optional<CloudError> err = guarded([&] {
@@ -758,8 +758,8 @@ void EmbeddedCloud::save(const CloudRecordPtr& record, Done done) {
         return;
     }
     m->worker->submit([m, late, record, done, uid, id = record->objectId(), cls = record->className(),
-                       fields = record->fields(), acl = record->acl()]() mutable {
-        const json changes = Impl::fieldsJson(fields);
+                       fields = record->sharedFields(), acl = record->acl()]() mutable {
+        const json changes = Impl::fieldsJson(*fields);
         std::string created, updated;
         const std::optional<CloudError> err = guarded([&] {
             Transaction tx(m->db);

@@ -423,11 +423,11 @@ void RemoteCloud::save(const CloudRecordPtr& record, Done done) {
     std::string path = user ? "/users" : "/classes/" + serviceClass(record->className());
     if (!id.empty()) path += "/" + id;
     auto impl = impl_;
-    // The request body is made on the worker (a ranking's owner goes as a digest): a copy of the
-    // fields is all the frame pays.
-    impl_->submit([impl, record, done, fields = record->fields(), cls = record->className(), acl = record->acl(),
+    // The request body is made on the worker (a ranking's owner goes as a digest): the frame only
+    // shares the fields with it.
+    impl_->submit([impl, record, done, fields = record->sharedFields(), cls = record->className(), acl = record->acl(),
                    aclOwner = user ? id : ownerId, path, id, created](CURL* easy) -> std::function<void()> {
-        json body = fieldsToService(cls, fields);
+        json body = fieldsToService(cls, *fields);
         if (acl) body["ACL"] = aclToService(*acl, aclOwner);
         auto reply = impl->request(easy, id.empty() ? "POST" : "PUT", path, "", &body,
                                    id.empty() ? Context::Plain : Context::Update);

@@ -106,3 +106,26 @@ TEST(CloudRecordValues, SignedUpAccountsKeepTheirName) {
     EXPECT_EQ(codeOf([&] { u->setUserName("device-c"); }), int(CloudError::BadValue));
     EXPECT_EQ(u->userName(), "device-b");
 }
+
+// A save takes the fields as they are when it is asked for: what the game sets afterwards, while the
+// save's worker may still be reading them, goes to the record alone.
+TEST(CloudRecordValues, FieldsHandedToASaveStayAsTheyWere) {
+    auto r = CloudRecord::make("vrec");
+    r->set("a", 1);
+    r->set("b", "x");
+    {
+        const auto saved = r->sharedFields();
+        r->set("a", 2);
+        r->loadField("c", CloudValue(3));
+        EXPECT_EQ(saved->size(), 2u);
+        EXPECT_EQ(saved->at("a").int32(), 1);
+        EXPECT_EQ(r->int32("a"), 2);
+        EXPECT_EQ(r->int32("c"), 3);
+        EXPECT_EQ(r->text("b"), "x");
+    }
+    // Once nobody else holds them, the record writes in place.
+    const CloudRecord::Fields* own = &r->fields();
+    r->set("a", 4);
+    EXPECT_EQ(&r->fields(), own);
+    EXPECT_EQ(r->int32("a"), 4);
+}
