@@ -126,11 +126,14 @@ TEST(FrameLogTest, AStartedOverLogHoldsOnlyTheNewRecords) {
     std::remove(path.c_str());
 }
 
-// The frames after a start write the head of the log: no page of it faults in a frame, also after
-// a wipe (the file system made each such first write cost 90 us).
+// The frames after a start write the head of the log: its pages do not fault in a frame, also after
+// a wipe (the file system made each such first write cost 90 us). Written through, 56 KB of records
+// fault 15 times without the warm-up; the margin is for faults of the test's own making (a deeper
+// stack page, a sanitizer's records, the kernel's sampling of memory placement).
 TEST(FrameLogTest, TheHeadOfTheLogIsWrittenWithoutPageFaults) {
     const char* base = std::getenv("MOFU_TEST_TMP");
-    const std::string path = std::string(base ? base : "/tmp") + "/framelog-warm-" + std::to_string(getpid());
+    const std::string dir = std::string(base ? base : "/tmp") + "/framelog-warm-" + std::to_string(getpid());
+    const std::string path = dir + "-log", scratch = dir + "-scratch";
     std::remove(path.c_str());
     std::string payload;
     FrameLog::addString(payload, "name", std::string(200, 'x'));
@@ -139,22 +142,34 @@ TEST(FrameLogTest, TheHeadOfTheLogIsWrittenWithoutPageFaults) {
         getrusage(RUSAGE_THREAD, &ru);
         return ru.ru_minflt + ru.ru_majflt;
     };
+    auto fill = [&](FrameLog& log) {
+        for (std::uint64_t seq = 1; seq <= 250; ++seq)
+            if (!log.append(seq, payload)) return false;
+        return true;
+    };
     for (bool wipe : {false, true}) {
         SCOPED_TRACE(wipe ? "after a wipe" : "after the open");
+        {
+            // The same writes once elsewhere first: the code and the stack they use are then in place.
+            FrameLog other;
+            ASSERT_EQ(other.open(scratch), FrameLog::Opened::owned);
+            ASSERT_TRUE(fill(other));
+        }
         FrameLog log;
         ASSERT_EQ(log.open(path), FrameLog::Opened::owned);
         log.clear(wipe);
         // Reading the head first maps its pages for reading only, as any earlier look at the log
-        // would (and has a sanitizer map its own records of them): writing must still cost nothing.
+        // would: writing them must still cost no fault.
         unsigned sum = 0;
-        for (std::size_t at = 0; at < 32 * 1024; ++at) sum += static_cast<unsigned char>(log.bytes()[at]);
+        for (std::size_t at = 0; at < 56 * 1024; ++at) sum += static_cast<unsigned char>(log.bytes()[at]);
         EXPECT_EQ(sum, 0u);
         const long before = faults();
-        for (std::uint64_t seq = 1; seq <= 100; ++seq) ASSERT_TRUE(log.append(seq, payload));  // 22 KB
-        EXPECT_EQ(faults() - before, 0);
-        EXPECT_EQ(FrameLog::parse(log.bytes()).size(), 100u);
+        ASSERT_TRUE(fill(log));  // 56 KB
+        EXPECT_LE(faults() - before, 2);
+        EXPECT_EQ(FrameLog::parse(log.bytes()).size(), 250u);
     }
     std::remove(path.c_str());
+    std::remove(scratch.c_str());
 }
 
 }  // namespace
