@@ -45,6 +45,9 @@ int Audio::playCount(const std::string& clip) {
 
 void Audio::reset() {
     plays.clear();
+    // Room for every kept play from the start: growing the list inside a frame moves it whole, and
+    // a large block asked for then can have the allocator sort its freed blocks first (37 us once).
+    plays.reserve(kKeptPlays);
     if (!music.empty() && sink.stopMusic) sink.stopMusic();
     music.clear();
     musicLoop = false;
