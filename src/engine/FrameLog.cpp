@@ -25,21 +25,10 @@ void putU64(char* out, std::uint64_t v) {
     for (int i = 0; i < 8; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
-void appendU32(std::string& out, std::uint32_t v) {
-    char b[4];
-    putU32(b, v);
-    out.append(b, 4);
-}
-
 std::uint64_t getLE(std::string_view b, std::size_t at, int bytes) {
     std::uint64_t v = 0;
     for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
     return v;
-}
-
-void appendText(std::string& out, std::string_view s) {
-    appendU32(out, static_cast<std::uint32_t>(s.size()));
-    out.append(s);
 }
 
 // Reads a length-prefixed text at `at`, moving past it.
@@ -67,16 +56,27 @@ void header(char* out, std::uint64_t seq, std::string_view payload) {
 
 }  // namespace
 
+// Each operation grows the payload once: a flush writes tens of them in one frame.
 void FrameLog::addInt(std::string& payload, std::string_view key, int value) {
-    payload.push_back('I');
-    appendText(payload, key);
-    appendU32(payload, static_cast<std::uint32_t>(value));
+    const std::size_t at = payload.size();
+    payload.resize(at + 1 + 4 + key.size() + 4);
+    char* out = payload.data() + at;
+    *out++ = 'I';
+    putU32(out, static_cast<std::uint32_t>(key.size()));
+    std::memcpy(out + 4, key.data(), key.size());
+    putU32(out + 4 + key.size(), static_cast<std::uint32_t>(value));
 }
 
 void FrameLog::addString(std::string& payload, std::string_view key, std::string_view value) {
-    payload.push_back('S');
-    appendText(payload, key);
-    appendText(payload, value);
+    const std::size_t at = payload.size();
+    payload.resize(at + 1 + 4 + key.size() + 4 + value.size());
+    char* out = payload.data() + at;
+    *out++ = 'S';
+    putU32(out, static_cast<std::uint32_t>(key.size()));
+    std::memcpy(out + 4, key.data(), key.size());
+    out += 4 + key.size();
+    putU32(out, static_cast<std::uint32_t>(value.size()));
+    std::memcpy(out + 4, value.data(), value.size());
 }
 
 void FrameLog::addErase(std::string& payload) { payload.push_back('E'); }
