@@ -27,6 +27,7 @@ struct Keys {
     std::array<std::string, 5> name, win, lose;          // "enemy" s, "enemyp1" s, "enemyp2" s
     std::array<std::array<std::string, 5>, 6> creature;  // "enemynum" k s
     std::array<std::string, 21> plays;                   // "neko_rem_" id
+    std::array<std::string, 6> team;                     // "sta8_" k: an opponent's creature k in the cloud
 };
 const Keys& keys() {
     static const Keys built = [] {
@@ -39,6 +40,7 @@ const Keys& keys() {
             for (std::size_t c = 1; c <= 5; ++c) k.creature[c][s] = "enemynum" + std::to_string(c) + n;
         }
         for (std::size_t id = 1; id <= 20; ++id) k.plays[id] = "neko_rem_" + std::to_string(id);
+        for (std::size_t c = 1; c <= 5; ++c) k.team[c] = "sta8_" + std::to_string(c);
         return k;
     }();
     return built;
@@ -174,7 +176,7 @@ void Hourly::SearchEnemy() {
                 int team[6] = {};
                 bool ok = true;
                 for (int k = 1; k <= 5 && ok; ++k) {
-                    auto v = r->int32("sta8_" + std::to_string(k));
+                    auto v = r->int32(keys().team.at(k));
                     ok = v && *v >= 1 && *v <= 20;
                     if (ok) team[k] = *v;
                 }
