@@ -5,26 +5,16 @@
 namespace eng {
 
 std::uint32_t Random::seed_ = 5489u;
-std::mt19937 Random::gen_(5489u);
-std::uint32_t Random::first_ = static_cast<std::uint32_t>(gen_());
-bool Random::firstTaken_ = false;
+AheadGenerator Random::gen_(5489u);
 
 void Random::seed(std::uint32_t s) {
     seed_ = s;
     gen_.seed(s);
-    first_ = static_cast<std::uint32_t>(gen_());
-    firstTaken_ = false;
 }
 
 void Random::reset() { seed(seed_); }
 
-std::uint32_t Random::bits() {
-    if (!firstTaken_) {
-        firstTaken_ = true;
-        return first_;
-    }
-    return static_cast<std::uint32_t>(gen_());
-}
+std::uint32_t Random::bits() { return gen_(); }
 
 int Random::range(int min, int max) {
     if (max <= min) return min;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <random>
+
+#include "engine/AheadGenerator.h"
 
 namespace eng {
 
@@ -17,11 +18,7 @@ public:
 
 private:
     static std::uint32_t bits();
-    static std::mt19937 gen_;
-    // The first output, drawn when seeding: the generator makes its outputs 624 at a time, and the
-    // first batch would otherwise be made inside whichever frame first asks for a number.
-    static std::uint32_t first_;
-    static bool firstTaken_;
+    static AheadGenerator gen_;
     static std::uint32_t seed_;
 };
 

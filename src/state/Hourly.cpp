@@ -2,14 +2,13 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "cloud/Cloud.h"
 #include "cloud/CloudUser.h"
+#include "engine/AheadGenerator.h"
 #include "engine/Clock.h"
 #include "engine/Fields.h"
 #include "engine/Random.h"
@@ -54,30 +53,19 @@ constexpr int kMaxLose = 30;
 
 // The points at stake come from a stream of their own, seeded like the game's: when a search answer
 // arrives (a frame sooner or later on a real network) must not change the boards that follow.
-std::mt19937 stakeGen;
+eng::AheadGenerator stakeGen;
 bool stakeSeeded = false;
 const bool stake_reset = ::eng::Fields::onReset([] { stakeSeeded = false; });
-
-// The generator makes its outputs 624 at a time: the first batch is made when it is seeded.
-std::uint32_t stakeFirst = 0;
-bool stakeFirstTaken = false;
 
 void seedStakes() {
     if (stakeSeeded) return;
     stakeGen.seed(eng::Random::currentSeed() ^ 0x5EA4C4u);
-    stakeFirst = static_cast<std::uint32_t>(stakeGen());
-    stakeFirstTaken = false;
     stakeSeeded = true;
 }
 
 int stakeToWin() {
     seedStakes();
-    std::uint32_t bits = stakeFirst;
-    if (stakeFirstTaken)
-        bits = static_cast<std::uint32_t>(stakeGen());
-    else
-        stakeFirstTaken = true;
-    return 10 * static_cast<int>(3 + bits % 4);  // 30, 40, 50 or 60
+    return 10 * static_cast<int>(3 + stakeGen() % 4);  // 30, 40, 50 or 60
 }
 
 }  // namespace
