@@ -289,7 +289,7 @@ void Engine::frame() {
     const std::size_t n = objects_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Object* o = objects_[i];
-        if (!o->started_ || !o->activeInHierarchy()) continue;
+        if (!o->started_ || o->components_.empty() || !o->activeInHierarchy()) continue;
         for (std::size_t k = 0; k < o->components_.size(); ++k) o->components_[k]->step();
     }
     constexpr float dt = 1.0f / 60.0f;

@@ -4,7 +4,13 @@
 
 namespace eng {
 
-bool Utf8::isValid(std::string_view s) { return utf8::is_valid(s.begin(), s.end()); }
+bool Utf8::isValid(std::string_view s) {
+    std::size_t i = 0;
+    char32_t cp;
+    while (next(s, i, cp)) {
+    }
+    return i == s.size();
+}
 
 std::string Utf8::valid(std::string_view s) {
     if (isValid(s)) return std::string(s);
@@ -15,11 +21,16 @@ std::string Utf8::valid(std::string_view s) {
 }
 
 std::string Utf8::limited(std::string_view s, std::size_t maxChars) {
+    // Nearly every text is valid as it stands: one look, up to the limit, and one copy.
+    std::size_t i = 0, n = 0;
+    char32_t cp;
+    while (n < maxChars && next(s, i, cp)) ++n;
+    if (n == maxChars || i == s.size()) return std::string(s.substr(0, i));
     // Only as much of a huge input is looked at as can make up the result.
     const std::size_t bytes = maxChars > s.size() / 4 ? s.size() : maxChars * 4;
     const std::string v = valid(s.substr(0, bytes));
     auto it = v.begin();
-    for (std::size_t n = 0; n < maxChars && it != v.end(); ++n) utf8::unchecked::next(it);
+    for (std::size_t k = 0; k < maxChars && it != v.end(); ++k) utf8::unchecked::next(it);
     return std::string(v.begin(), it);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "ads/BASE.h"
@@ -27,7 +28,11 @@ namespace {
 const eng::Color kGrey{0.6f, 0.6f, 0.6f, 1};
 const eng::Color kBlack{0, 0, 0, 1};
 
-std::string str(const Main::Text& t) { return t.value_or(""); }
+// Read on every frame a window is open: no copy.
+const std::string& str(const Main::Text& t) {
+    static const std::string none;
+    return t ? *t : none;
+}
 
 // A paragraph as code points, each with where it starts in the text: line breaking looks at every
 // character many times, so it works on numbers, not on one string per character. No label shows
@@ -42,7 +47,7 @@ struct Glyphs {
     static constexpr signed char kUnknown = 9;
     mutable std::vector<signed char> quality;
 
-    std::string joined(std::size_t from, std::size_t to) const { return text.substr(at[from], at[to] - at[from]); }
+    void appendTo(std::string& out, std::size_t from, std::size_t to) const { out.append(text, at[from], at[to] - at[from]); }
 };
 
 // The code point at `i` of valid UTF-8, moving `i` past it.
@@ -137,14 +142,28 @@ int breakQuality(const std::vector<char32_t>& cs, std::size_t i) {
     return 1;
 }
 
-Glyphs glyphs(const std::string& s) {
+Glyphs glyphs(std::string_view s) {
     Glyphs g;
-    g.text = eng::Utf8::limited(s, eng::Label::kMaxChars);
-    g.cp.reserve(g.text.size());
-    g.at.reserve(g.text.size() + 1);
-    for (std::size_t i = 0; i < g.text.size();) {
-        g.at.push_back(i);
-        g.cp.push_back(next(g.text, i));
+    g.cp.reserve(s.size());
+    g.at.reserve(s.size() + 1);
+    // Valid text, nearly all, is checked and decoded in one pass; other text is mended first.
+    std::size_t i = 0;
+    for (char32_t c; g.cp.size() < eng::Label::kMaxChars;) {
+        const std::size_t start = i;
+        if (!eng::Utf8::next(s, i, c)) break;
+        g.at.push_back(start);
+        g.cp.push_back(c);
+    }
+    if (g.cp.size() == eng::Label::kMaxChars || i == s.size()) {
+        g.text.assign(s.substr(0, i));
+    } else {
+        g.text = eng::Utf8::limited(s, eng::Label::kMaxChars);
+        g.cp.clear();
+        g.at.clear();
+        for (i = 0; i < g.text.size();) {
+            g.at.push_back(i);
+            g.cp.push_back(next(g.text, i));
+        }
     }
     g.at.push_back(g.text.size());
     // Every line of every size tried looks at these again: worked out once per paragraph.
@@ -159,9 +178,10 @@ Glyphs glyphs(const std::string& s) {
 // The text's paragraphs (its own line breaks), each decoded once.
 std::vector<Glyphs> paragraphs(const std::string& text) {
     std::vector<Glyphs> out;
+    out.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find('\n', start);
-        out.push_back(glyphs(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        out.push_back(glyphs(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start)));
         if (end == std::string::npos) return out;
         start = end + 1;
     }
@@ -177,13 +197,17 @@ Wrapped wrapParagraphs(const std::vector<Glyphs>& paras, float em) {
     // A phrase break is taken when the line still keeps this share of the width.
     constexpr float kRoomy = 0.65f;
     Wrapped out;
+    std::size_t bytes = paras.size();
+    for (const Glyphs& g : paras) bytes += g.text.size() + g.cp.size() / 4;
+    out.lines.reserve(bytes);
+    std::vector<std::size_t> cuts, trial;  // where lines start, reused from paragraph to paragraph
     for (std::size_t p = 0; p < paras.size(); ++p) {
         const Glyphs& g = paras[p];
         const std::vector<char32_t>& cs = g.cp;
         // Full lines, but no stub of a few characters left on a line of its own: then the lines are
         // made a little shorter, as long as that takes no more lines.
-        auto breaks = [&](float limit, float& last) {
-            std::vector<std::size_t> cuts;
+        auto breaks = [&](float limit, float& last, std::vector<std::size_t>& into) {
+            into.clear();
             std::size_t lineStart = 0;
             while (true) {
                 // The most that fits, then the best break at or before it: between phrases when that
@@ -193,7 +217,7 @@ Wrapped wrapParagraphs(const std::vector<Glyphs>& paras, float em) {
                 while (full < cs.size() && (full == lineStart || g.upTo[full + 1] - base <= limit + 1e-4f)) ++full;
                 if (full >= cs.size()) {
                     last = g.upTo[full] - base;
-                    return cuts;
+                    return;
                 }
                 // best[q]: the latest break of quality q that leaves the line its room (q 0: any allowed).
                 std::size_t best[4] = {0, 0, 0, 0};
@@ -212,19 +236,19 @@ Wrapped wrapParagraphs(const std::vector<Glyphs>& paras, float em) {
                         cut = best[k];
                         break;
                     }
-                cuts.push_back(cut);
+                into.push_back(cut);
                 lineStart = cut;
             }
         };
         float last = 0;
-        std::vector<std::size_t> cuts = breaks(em, last);
+        breaks(em, last, cuts);
         constexpr float kStub = 4.0f;
         for (float limit = em - 1.0f; !cuts.empty() && last <= kStub && limit > em * 0.6f; limit -= 1.0f) {
             float l = 0;
-            std::vector<std::size_t> c = breaks(limit, l);
-            if (c.size() != cuts.size()) break;
+            breaks(limit, l, trial);
+            if (trial.size() != cuts.size()) break;
             if (l > kStub) {
-                cuts = c;
+                cuts.swap(trial);
                 break;
             }
         }
@@ -233,7 +257,7 @@ Wrapped wrapParagraphs(const std::vector<Glyphs>& paras, float em) {
         for (std::size_t cut : cuts) {
             out.widest = std::max(out.widest, g.upTo[cut] - g.upTo[lineStart]);
             ++out.count;
-            out.lines += g.joined(lineStart, cut);
+            g.appendTo(out.lines, lineStart, cut);
             if (cut != cs.size()) out.lines += '\n';
             lineStart = cut;
         }
@@ -260,11 +284,16 @@ namespace {
 struct FitKey {
     std::string text;
     float w, h, size;
-    bool operator==(const FitKey& o) const { return w == o.w && h == o.h && size == o.size && text == o.text; }
+};
+// Looked up without a copy of the text: a window asks on every frame of its zoom.
+struct FitKeyView {
+    std::string_view text;
+    float w, h, size;
 };
 struct FitKeyHash {
-    std::size_t operator()(const FitKey& k) const {
-        std::size_t v = std::hash<std::string>()(k.text);
+    using is_transparent = void;
+    std::size_t operator()(const FitKeyView& k) const {
+        std::size_t v = std::hash<std::string_view>()(k.text);
         for (float f : {k.w, k.h, k.size}) {
             std::uint32_t bits;
             std::memcpy(&bits, &f, sizeof bits);
@@ -272,21 +301,29 @@ struct FitKeyHash {
         }
         return v;
     }
+    std::size_t operator()(const FitKey& k) const { return (*this)(FitKeyView{k.text, k.w, k.h, k.size}); }
+};
+struct FitKeyEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return a.w == b.w && a.h == b.h && a.size == b.size && std::string_view(a.text) == std::string_view(b.text);
+    }
 };
 // A few windows' worth: a ranking that counts its dots or a long session never grows it past this.
 constexpr std::size_t kFitsKept = 256;
-std::unordered_map<FitKey, dialog::Fit, FitKeyHash> fits;
+std::unordered_map<FitKey, dialog::Fit, FitKeyHash, FitKeyEqual> fits;
 const bool fits_reset = ::eng::Fields::onReset([] { fits.clear(); });
 
 }  // namespace
 
-dialog::Fit dialog::fit(const std::string& text, float w, float h, float size) {
-    FitKey key{text, w, h, size};
-    if (auto it = fits.find(key); it != fits.end()) return it->second;
+dialog::Fit dialog::fit(const std::string& text, float w, float h, float size) { return fitted(text, w, h, size); }
+
+const dialog::Fit& dialog::fitted(const std::string& text, float w, float h, float size) {
+    if (auto it = fits.find(FitKeyView{text, w, h, size}); it != fits.end()) return it->second;
     Fit f = fitNow(text, w, h, size);
     if (fits.size() >= kFitsKept) fits.clear();
-    fits.emplace(std::move(key), f);
-    return f;
+    return fits.emplace(FitKey{text, w, h, size}, std::move(f)).first->second;
 }
 
 dialog::Fit dialog::fitNow(const std::string& text, float w, float h, float size) {
@@ -320,7 +357,7 @@ dialog::Fit dialog::fitNow(const std::string& text, float w, float h, float size
 
 void dialog::show(const Slot& s, const std::string& text) {
     if (!s.o || !s.o->label) return;
-    const Fit f = fit(text, s.w, s.h, s.size);
+    const Fit& f = fitted(text, s.w, s.h, s.size);
     if (s.o->label->text != f.lines) s.o->label->text = f.lines;
     s.o->label->size = f.size;
     if (s.block) {

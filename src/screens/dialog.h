@@ -60,6 +60,8 @@ public:
 
 private:
     static Fit fitNow(const std::string& text, float w, float h, float size);
+    // The kept fit, valid until the next one is made.
+    static const Fit& fitted(const std::string& text, float w, float h, float size);
     void fillAll();
     void fillLast();
     void ranking();
