@@ -29,6 +29,9 @@ struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx ; y' = b x + d y + ty
 
     static Affine trs(Vec2 t, float degrees, Vec2 s) {
+        // Nearly every object is upright: the same numbers as cos(0) = 1 and sin(0) = 0 give, without
+        // the trigonometry (a tap tests every touch area's transform, a frame draws every sprite's).
+        if (degrees == 0 && !std::signbit(degrees)) return Affine{s.x, 0.0f * s.x, -0.0f * s.y, s.y, t.x, t.y};
         float r = degrees * 3.14159265358979f / 180.0f;
         float cs = std::cos(r), sn = std::sin(r);
         return Affine{cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
