@@ -144,18 +144,22 @@ int breakQuality(const std::vector<char32_t>& cs, std::size_t i) {
 
 Glyphs glyphs(std::string_view s) {
     Glyphs g;
-    g.cp.reserve(s.size());
-    g.at.reserve(s.size() + 1);
-    // Valid text, nearly all, is checked and decoded in one pass; other text is mended first.
-    std::size_t i = 0;
-    for (char32_t c; g.cp.size() < eng::Label::kMaxChars;) {
+    // Valid text, nearly all, is checked, decoded and measured in one pass; other text is mended first.
+    // A code point takes at least a byte, so the sizes are known before the pass.
+    const std::size_t most = std::min(s.size(), eng::Label::kMaxChars);
+    g.cp.resize(most);
+    g.at.resize(most + 1);
+    std::size_t i = 0, n = 0;
+    for (char32_t c; n < most; ++n) {
         const std::size_t start = i;
         if (!eng::Utf8::next(s, i, c)) break;
-        g.at.push_back(start);
-        g.cp.push_back(c);
+        g.at[n] = start;
+        g.cp[n] = c;
     }
-    if (g.cp.size() == eng::Label::kMaxChars || i == s.size()) {
+    if (n == eng::Label::kMaxChars || i == s.size()) {
         g.text.assign(s.substr(0, i));
+        g.cp.resize(n);
+        g.at.resize(n + 1);
     } else {
         g.text = eng::Utf8::limited(s, eng::Label::kMaxChars);
         g.cp.clear();
@@ -164,13 +168,14 @@ Glyphs glyphs(std::string_view s) {
             g.at.push_back(i);
             g.cp.push_back(next(g.text, i));
         }
+        n = g.cp.size();
+        g.at.resize(n + 1);
     }
-    g.at.push_back(g.text.size());
+    g.at[n] = g.text.size();
     // Every line of every size tried looks at these again: worked out once per paragraph.
-    const std::size_t n = g.cp.size();
     g.upTo.resize(n + 1);
     g.upTo[0] = 0;
-    for (std::size_t i = 0; i < n; ++i) g.upTo[i + 1] = g.upTo[i] + charEm(g.cp[i]);
+    for (std::size_t k = 0; k < n; ++k) g.upTo[k + 1] = g.upTo[k] + charEm(g.cp[k]);
     g.quality.assign(n, Glyphs::kUnknown);
     return g;
 }
