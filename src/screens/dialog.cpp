@@ -47,7 +47,9 @@ struct Glyphs {
     static constexpr signed char kUnknown = 9;
     mutable std::vector<signed char> quality;
 
-    void appendTo(std::string& out, std::size_t from, std::size_t to) const { out.append(text, at[from], at[to] - at[from]); }
+    void appendTo(std::string& out, std::size_t from, std::size_t to) const {
+        out.append(text, at[from], at[to] - at[from]);
+    }
 };
 
 // The code point at `i` of valid UTF-8, moving `i` past it.
@@ -186,7 +188,8 @@ std::vector<Glyphs> paragraphs(const std::string& text) {
     out.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find('\n', start);
-        out.push_back(glyphs(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        const std::size_t len = end == std::string::npos ? std::string::npos : end - start;
+        out.push_back(glyphs(std::string_view(text).substr(start, len)));
         if (end == std::string::npos) return out;
         start = end + 1;
     }
@@ -205,7 +208,7 @@ Wrapped wrapParagraphs(const std::vector<Glyphs>& paras, float em) {
     std::size_t bytes = paras.size();
     for (const Glyphs& g : paras) bytes += g.text.size() + g.cp.size() / 4;
     out.lines.reserve(bytes);
-    std::vector<std::size_t> cuts, trial;  // where lines start, reused from paragraph to paragraph
+    std::vector<std::size_t> cuts, trial;  // where lines break, reused from paragraph to paragraph
     for (std::size_t p = 0; p < paras.size(); ++p) {
         const Glyphs& g = paras[p];
         const std::vector<char32_t>& cs = g.cp;
