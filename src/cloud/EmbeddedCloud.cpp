@@ -806,7 +806,9 @@ void EmbeddedCloud::find(const CloudQuery& query, FindDone done) {
         return;
     }
     Impl* m = impl_.get();
-    m->worker->submit([m, late, done, query, uid = m->session->userId, self = std::weak_ptr<Impl>(impl_)] {
+    // A plain copy of the query, not a const one, so handing the job over moves it rather than copying.
+    m->worker->submit([m, late, done, query = CloudQuery(query), uid = m->session->userId,
+                       self = std::weak_ptr<Impl>(impl_)] {
         std::vector<CloudRecordPtr> rows;
         const std::optional<CloudError> err = guarded([&] {
             rows = m->find(query, uid);
@@ -827,7 +829,7 @@ void EmbeddedCloud::count(const CloudQuery& query, CountDone done) {
         return;
     }
     Impl* m = impl_.get();
-    m->worker->submit([m, late, done, query, uid = m->session->userId] {
+    m->worker->submit([m, late, done, query = CloudQuery(query), uid = m->session->userId] {
         long long n = 0;
         const std::optional<CloudError> err = guarded([&] {
             n = m->count(query, uid);
