@@ -1,11 +1,11 @@
 #include "engine/HeadlessBackend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdio>
 
 #include "engine/Camera.h"
+#include "engine/ImageLibrary.h"
 #include "engine/Renderer.h"
 
 namespace eng {
@@ -29,8 +29,9 @@ bool HeadlessBackend::screenshot(const std::string& path) {
         }
         SDL_RenderPresent(r);
         SDL_DestroyRenderer(r);
-        ok = IMG_SavePNG(s, path.c_str()) == 0;
-        if (!ok) std::fprintf(stderr, "screenshot: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+        const std::string error = ImageLibrary::writePng(s, path);
+        ok = error.empty();
+        if (!ok) std::fprintf(stderr, "screenshot: cannot write %s: %s\n", path.c_str(), error.c_str());
     } else {
         std::fprintf(stderr, "screenshot: no software renderer: %s\n", SDL_GetError());
     }

@@ -1,7 +1,6 @@
 #include "engine/ImageIO.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <stb_image_resize.h>
 
 #include <algorithm>
@@ -9,6 +8,8 @@
 #include <cstring>
 #include <vector>
 #include <stdexcept>
+
+#include "engine/ImageLibrary.h"
 
 namespace eng {
 
@@ -19,9 +20,9 @@ void ImageIO::savePng(const Image& img, const std::string& path) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(img.px.data()), img.w, img.h, 32,
                                                         img.w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) throw std::runtime_error("cannot write " + path + ": " + SDL_GetError());
-    int rc = IMG_SavePNG(s, path.c_str());
+    const std::string error = ImageLibrary::writePng(s, path);
     SDL_FreeSurface(s);
-    if (rc != 0) throw std::runtime_error("cannot write " + path + ": " + IMG_GetError());
+    if (!error.empty()) throw std::runtime_error("cannot write " + path + ": " + error);
 }
 
 Image ImageIO::fromSurface(SDL_Surface* raw) {
@@ -40,8 +41,10 @@ Image ImageIO::fromSurface(SDL_Surface* raw) {
 }
 
 Image ImageIO::loadPng(const std::string& path) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw) throw std::runtime_error("cannot read " + path + ": " + IMG_GetError());
+    const ImageLibrary* lib = ImageLibrary::get();
+    if (!lib) throw std::runtime_error("cannot read " + path + ": " + ImageLibrary::why());
+    SDL_Surface* raw = lib->load(path.c_str());
+    if (!raw) throw std::runtime_error("cannot read " + path + ": " + SDL_GetError());
     Image out = fromSurface(raw);
     if (out.empty()) throw std::runtime_error("cannot read " + path + ": " + SDL_GetError());
     return out;

@@ -1,7 +1,6 @@
 #include "engine/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/FrameStats.h"
+#include "engine/ImageLibrary.h"
 #include "engine/Renderer.h"
 #include "engine/TextCache.h"
 #include "engine/WindowManager.h"
@@ -63,7 +63,6 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
     draw_->setWindowMode(true);
     draw_->setPictureShape(shape_.w, shape_.h);
     followSize();
-    IMG_Init(IMG_INIT_PNG);
 
     // The device takes the clips' own format (SDL converts for the hardware as it plays), so a clip
     // plays straight from its bytes: loaded at 44.1 kHz stereo every clip was a second copy four times
@@ -104,10 +103,7 @@ SdlBackend::~SdlBackend() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     draw_.reset();  // its textures belong to the renderer
-    if (renderer_) {
-        IMG_Quit();
-        SDL_DestroyRenderer(renderer_);
-    }
+    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -281,8 +277,9 @@ bool SdlBackend::screenshot(const std::string& path) {
         auto* px = static_cast<std::uint8_t*>(s->pixels);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y) * s->pitch + x * 4 + 3] = 255;
-        ok = IMG_SavePNG(s, path.c_str()) == 0;
-        if (!ok) std::fprintf(stderr, "screenshot: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+        const std::string error = ImageLibrary::writePng(s, path);
+        ok = error.empty();
+        if (!ok) std::fprintf(stderr, "screenshot: cannot write %s: %s\n", path.c_str(), error.c_str());
     }
     if (s) SDL_FreeSurface(s);
     SDL_RenderPresent(renderer_);

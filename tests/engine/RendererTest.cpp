@@ -2,7 +2,6 @@
 // blend, rotate and mirror, and that bad pictures draw nothing. Then the window backend's input
 // translation, screenshot and sound on SDL's dummy drivers.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -27,6 +26,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Fonts.h"
+#include "engine/ImageLibrary.h"
 #include "engine/Renderer.h"
 #include "engine/SdlBackend.h"
 #include "engine/TextCache.h"
@@ -931,8 +931,9 @@ TEST_F(SdlBackendTest, ScreenshotHoldsTheFrame) {
     std::filesystem::create_directories(dir ? dir : "/tmp");
     std::string path = std::string(dir ? dir : "/tmp") + "/renderer-screenshot.png";
     ASSERT_TRUE(be_->screenshot(path));
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    ASSERT_NE(raw, nullptr) << IMG_GetError();
+    ASSERT_NE(ImageLibrary::get(), nullptr) << ImageLibrary::why();
+    SDL_Surface* raw = ImageLibrary::get()->load(path.c_str());
+    ASSERT_NE(raw, nullptr) << SDL_GetError();
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(raw);
     Pixels p(s);
@@ -993,8 +994,9 @@ TEST_F(SdlBackendTest, PictureStaysWholeAndTouchesMapAfterEverySizeChange) {
         be_->present();
         std::string path = dir + "/renderer-" + what + ".png";
         ASSERT_TRUE(be_->screenshot(path));
-        SDL_Surface* raw = IMG_Load(path.c_str());
-        ASSERT_NE(raw, nullptr) << IMG_GetError();
+        ASSERT_NE(ImageLibrary::get(), nullptr) << ImageLibrary::why();
+        SDL_Surface* raw = ImageLibrary::get()->load(path.c_str());
+        ASSERT_NE(raw, nullptr) << SDL_GetError();
         SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(raw);
         Pixels p(s);
