@@ -170,6 +170,7 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
     if (!opts.script.empty()) {
         Script::Hooks hooks{[] { restart(); }, [&](const std::string& path) { return backend->screenshot(path); }};
         // In a window a script plays at the real pace, as a player would.
+        hooks.stopOnQuit = backend->hasWindow();
         if (backend->hasWindow())
             hooks.frame = [&] {
                 while (!windowTurn() && !Device::quitRequested) {

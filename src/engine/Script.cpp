@@ -10,6 +10,7 @@
 #include "engine/Camera.h"
 #include "engine/Clock.h"
 #include "engine/DateTime.h"
+#include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Fields.h"
 #include "engine/Store.h"
@@ -200,6 +201,7 @@ json Script::dumpState() {
 
 void Script::step(int n) {
     for (int i = 0; i < n; ++i) {
+        if (hooks_.stopOnQuit && Device::quitRequested) throw ScriptError("the game was closed");
         if (hooks_.frame)
             hooks_.frame();
         else

@@ -21,6 +21,9 @@ public:
         std::function<void()> restart;                        // a simulated new process
         std::function<bool(const std::string&)> screenshot;   // write a PNG
         std::function<void()> frame;                          // runs one frame; Engine::frame when empty
+        // A window's play ends once the game is closed (its window, a signal, the game's own exit):
+        // the rest of the script is not played. Headless scripts play on, to check what follows.
+        bool stopOnQuit = false;
     };
 
     // A command that another part of the game adds (the cloud's "cloud ..."). It gets the line's

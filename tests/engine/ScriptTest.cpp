@@ -9,6 +9,7 @@
 #include "engine/Camera.h"
 #include "engine/Clock.h"
 #include "engine/DateTime.h"
+#include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Fields.h"
 #include "engine/Script.h"
@@ -16,6 +17,7 @@
 #include "engine/TextInput.h"
 #include "support/FreshProcess.h"
 
+using eng::Device;
 using eng::Engine;
 using eng::Object;
 using eng::Script;
@@ -199,6 +201,25 @@ TEST_F(ScriptTest, UntilRunsFramesUntilItHoldsOrFails) {
     EXPECT_EQ(Engine::frameCount(), 10);
     EXPECT_FALSE(play("until Counter.steps >= 100 within 5\n"));
     EXPECT_NE(script.error().find("after 5 frames"), std::string::npos) << script.error();
+}
+
+// Closing a window ends its scripted play where it is; a headless script plays on after the game's
+// own exit, so it can check what the exit left behind.
+TEST_F(ScriptTest, AWindowsPlayStopsWhenTheGameIsClosed) {
+    auto quitAtThree = [] {
+        Engine::frame();
+        if (Engine::frameCount() == 3) Device::quit();
+    };
+    Script window{Script::Hooks{nullptr, nullptr, quitAtThree, true}};
+    std::istringstream in("frames 10\nexpect Counter.steps == 10\n");
+    EXPECT_FALSE(window.run(in, "w.txt"));
+    EXPECT_NE(window.error().find("w.txt:1: frames 10: the game was closed"), std::string::npos) << window.error();
+    EXPECT_EQ(Engine::frameCount(), 3);
+
+    Script headless{Script::Hooks{nullptr, nullptr, quitAtThree, false}};
+    std::istringstream again("frames 10\n");
+    EXPECT_TRUE(headless.run(again, "h.txt")) << headless.error();
+    EXPECT_EQ(Engine::frameCount(), 13);
 }
 
 TEST_F(ScriptTest, FailuresNameTheLineTheCommandAndTheValueSeen) {
