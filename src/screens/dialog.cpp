@@ -52,18 +52,6 @@ struct Glyphs {
     }
 };
 
-// The code point at `i` of valid UTF-8, moving `i` past it.
-char32_t next(const std::string& s, std::size_t& i) {
-    auto u = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = u(i);
-    if (lead < 0x80) return s[i++] & 0x7F;
-    const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    char32_t c = lead & (n == 4 ? 0x07 : n == 3 ? 0x0F : 0x1F);
-    for (std::size_t k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (u(i + k) & 0x3F);
-    i += n;
-    return c;
-}
-
 float charEm(char32_t c) {
     // Half-width characters, and half-width katakana and signs (U+FF61..U+FF9F), are narrow.
     return c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) ? 0.5f : 1.0f;
@@ -78,9 +66,9 @@ struct Signs {
     std::bitset<0x100> kana, fullWidth;  // U+3000..U+30FF, U+FF00..U+FFFF
     Signs(std::initializer_list<const char*> signs) {
         for (const char* sign : signs) {
-            const std::string one(sign);
             std::size_t i = 0;
-            const char32_t c = next(one, i);
+            char32_t c = 0;
+            eng::Utf8::next(sign, i, c);
             if (c < 0x80)
                 ascii.set(c);
             else if (c >> 8 == 0x30)
@@ -144,10 +132,10 @@ int breakQuality(const std::vector<char32_t>& cs, std::size_t i) {
     return 1;
 }
 
-Glyphs glyphs(std::string_view s) {
-    Glyphs g;
-    // Valid text, nearly all, is checked, decoded and measured in one pass; other text is mended first.
-    // A code point takes at least a byte, so the sizes are known before the pass.
+// Decodes the code points of `s` up to a label's limit into g.cp and g.at: the bytes they take, or
+// npos at a malformed sequence before the limit. A code point takes at least a byte, so the sizes are
+// known before the pass.
+std::size_t decode(std::string_view s, Glyphs& g) {
     const std::size_t most = std::min(s.size(), eng::Label::kMaxChars);
     g.cp.resize(most);
     g.at.resize(most + 1);
@@ -158,22 +146,23 @@ Glyphs glyphs(std::string_view s) {
         g.at[n] = start;
         g.cp[n] = c;
     }
-    if (n == eng::Label::kMaxChars || i == s.size()) {
-        g.text.assign(s.substr(0, i));
-        g.cp.resize(n);
-        g.at.resize(n + 1);
+    if (n < eng::Label::kMaxChars && i != s.size()) return std::string_view::npos;
+    g.cp.resize(n);
+    g.at.resize(n + 1);
+    g.at[n] = i;
+    return i;
+}
+
+Glyphs glyphs(std::string_view s) {
+    Glyphs g;
+    // Valid text, nearly all, is checked, decoded and measured in one pass; other text is mended first.
+    if (const std::size_t used = decode(s, g); used != std::string_view::npos) {
+        g.text.assign(s.substr(0, used));
     } else {
         g.text = eng::Utf8::limited(s, eng::Label::kMaxChars);
-        g.cp.clear();
-        g.at.clear();
-        for (i = 0; i < g.text.size();) {
-            g.at.push_back(i);
-            g.cp.push_back(next(g.text, i));
-        }
-        n = g.cp.size();
-        g.at.resize(n + 1);
+        decode(g.text, g);
     }
-    g.at[n] = g.text.size();
+    const std::size_t n = g.cp.size();
     // Every line of every size tried looks at these again: worked out once per paragraph.
     g.upTo.resize(n + 1);
     g.upTo[0] = 0;
@@ -279,7 +268,8 @@ Wrapped wrapParagraphs(const std::vector<Glyphs>& paras, float em) {
 float dialog::widthEm(const std::string& line) {
     const std::string v = eng::Utf8::limited(line, eng::Label::kMaxChars);
     float w = 0;
-    for (std::size_t i = 0; i < v.size();) w += charEm(next(v, i));
+    std::size_t i = 0;
+    for (char32_t c; eng::Utf8::next(v, i, c);) w += charEm(c);
     return w;
 }
 
