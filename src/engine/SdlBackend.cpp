@@ -1,7 +1,6 @@
 #include "engine/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "engine/Device.h"
 #include "engine/FrameStats.h"
 #include "engine/ImageLibrary.h"
+#include "engine/MixerLibrary.h"
 #include "engine/Renderer.h"
 #include "engine/TextCache.h"
 #include "engine/WindowManager.h"
@@ -64,21 +64,17 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
     draw_->setPictureShape(shape_.w, shape_.h);
     followSize();
 
-    // The device takes the clips' own format (SDL converts for the hardware as it plays), so a clip
-    // plays straight from its bytes: loaded at 44.1 kHz stereo every clip was a second copy four times
-    // its size (8 MB).
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-        Mix_OpenAudioDevice(Audio::kClipRate, AUDIO_S16LSB, 1, 512, nullptr, 0) != 0) {
-        std::fprintf(stderr, "sound: no audio device (%s), playing silently\n", Mix_GetError());
-        if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    } else {
-        audio_ = true;
-        Mix_AllocateChannels(16);
-        Audio::sink.play = [this](const std::string& c) { playClip(c); };
-        Audio::sink.music = [this](const std::string& c, bool loop) { playMusic(c, loop); };
-        Audio::sink.stopMusic = [this] { stopMusic(); };
-        preparer_ = std::thread(&SdlBackend::prepareChunks, this);
-    }
+    // Sound comes up on a thread of its own, which then loads the clips: loading SDL_mixer and opening
+    // the device took 9-11 ms on the way to the first frame (loading it while the display was set up
+    // only slowed that down, as both wait for the dynamic loader). A clip asked for before the device
+    // is open is not heard; music asked for starts once it is.
+    Audio::sink.play = [this](const std::string& c) { playClip(c); };
+    Audio::sink.music = [this](const std::string& c, bool loop) { playMusic(c, loop); };
+    Audio::sink.stopMusic = [this] { stopMusic(); };
+    preparer_ = std::thread([this] {
+        openSound();
+        prepareChunks();
+    });
 
     Device::urlHook = [](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) std::fprintf(stderr, "cannot open %s: %s\n", url.c_str(), SDL_GetError());
@@ -89,17 +85,17 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
 SdlBackend::~SdlBackend() {
     Device::urlHook = nullptr;
     Device::fullScreenHook = nullptr;
+    stopPreparing_ = true;
+    if (preparer_.joinable()) preparer_.join();
+    Audio::sink = Audio::Sink{};
     if (audio_) {
-        stopPreparing_ = true;
-        if (preparer_.joinable()) preparer_.join();
-        Audio::sink = Audio::Sink{};
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        mix_->haltChannel(-1);
+        mix_->haltMusic();
         for (auto& [k, c] : chunks_)
-            if (c.chunk) Mix_FreeChunk(c.chunk);
-        if (music_) Mix_FreeMusic(music_);
-        Mix_CloseAudio();
-        Mix_Quit();
+            if (c.chunk) mix_->freeChunk(c.chunk);
+        if (music_) mix_->freeMusic(music_);
+        mix_->closeAudio();
+        mix_->quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     draw_.reset();  // its textures belong to the renderer
@@ -351,7 +347,7 @@ void SdlBackend::toggleFullScreen() {
 
 // A clip in the device's own format plays from its bytes (held beside the chunk); any other is
 // converted into a copy.
-Mix_Chunk* SdlBackend::chunkOf(const std::vector<std::uint8_t>& wav) {
+Mix_Chunk* SdlBackend::chunkOf(const std::vector<std::uint8_t>& wav) const {
     auto u16 = [&](std::size_t at) { return static_cast<unsigned>(wav[at] | wav[at + 1] << 8); };
     auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
     int rate = 0, channels = 0;
@@ -359,13 +355,45 @@ Mix_Chunk* SdlBackend::chunkOf(const std::vector<std::uint8_t>& wav) {
     if (wav.size() > 44 && std::equal(wav.begin(), wav.begin() + 4, "RIFF") &&
         std::equal(wav.begin() + 8, wav.begin() + 16, "WAVEfmt ") && u32(16) == 16 && u16(20) == 1 &&
         std::equal(wav.begin() + 36, wav.begin() + 40, "data") && u32(40) == wav.size() - 44 && wav.size() % 2 == 0 &&
-        Mix_QuerySpec(&rate, &format, &channels) == 1 && format == AUDIO_S16LSB && rate == static_cast<int>(u32(24)) &&
+        mix_->querySpec(&rate, &format, &channels) == 1 && format == AUDIO_S16LSB && rate == static_cast<int>(u32(24)) &&
         channels == static_cast<int>(u16(22)) && u16(34) == 16)
-        return Mix_QuickLoad_RAW(const_cast<Uint8*>(wav.data() + 44), static_cast<Uint32>(wav.size() - 44));
-    return Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        return mix_->quickLoadRaw(const_cast<Uint8*>(wav.data() + 44), static_cast<Uint32>(wav.size() - 44));
+    return mix_->loadWavRw(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+}
+
+// The device takes the clips' own format (SDL converts for the hardware as it plays), so a clip
+// plays straight from its bytes: loaded at 44.1 kHz stereo every clip was a second copy four times
+// its size (8 MB).
+void SdlBackend::openSound() {
+    const MixerLibrary* mix = MixerLibrary::get();
+    bool on = false;
+    if (!mix) {
+        std::fprintf(stderr, "sound: %s, playing silently\n", MixerLibrary::why());
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+               mix->openAudioDevice(Audio::kClipRate, AUDIO_S16LSB, 1, 512, nullptr, 0) != 0) {
+        std::fprintf(stderr, "sound: no audio device (%s), playing silently\n", SDL_GetError());
+        if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+        mix->allocateChannels(16);
+        on = true;
+    }
+    {
+        std::lock_guard lock(soundMutex_);
+        mix_ = mix;
+        audio_ = on;
+        soundTried_ = true;
+    }
+    soundOpened_.notify_all();
+}
+
+bool SdlBackend::soundOn() const {
+    std::unique_lock lock(soundMutex_);
+    soundOpened_.wait(lock, [this] { return soundTried_; });
+    return audio_;
 }
 
 void SdlBackend::prepareChunks() {
+    if (!audio_) return;
     for (const std::string& name : Assets::clipNames()) {
         if (stopPreparing_) return;
         if (Assets::isMusic(name)) continue;
@@ -377,7 +405,7 @@ void SdlBackend::prepareChunks() {
         std::lock_guard lock(chunkMutex_);
         Chunk& c = chunks_[name];
         if (c.chunk) {
-            Mix_FreeChunk(chunk);  // a play got there first
+            mix_->freeChunk(chunk);  // a play got there first
             continue;
         }
         c = Chunk{chunk, std::move(wav)};
@@ -395,6 +423,7 @@ bool SdlBackend::chunkLoaded(const std::string& name) {
 }
 
 void SdlBackend::playClip(const std::string& name) {
+    if (!audio_) return;
     FrameStats::Scope sound(FrameStats::Part::Sound);
     auto wav = Assets::clipShared(name);
     if (!wav || wav->empty()) {
@@ -405,13 +434,13 @@ void SdlBackend::playClip(const std::string& name) {
     Chunk& c = chunks_[name];
     if (!c.chunk || c.from != wav) {
         // Not prepared yet (or the clip was replaced): loaded now, in this frame.
-        if (c.chunk) Mix_FreeChunk(c.chunk);
+        if (c.chunk) mix_->freeChunk(c.chunk);
         c.chunk = chunkOf(*wav);
         c.from = wav;
         if (!c.chunk && warned_.insert(name).second)
-            std::fprintf(stderr, "sound: clip \"%s\" does not load: %s\n", name.c_str(), Mix_GetError());
+            std::fprintf(stderr, "sound: clip \"%s\" does not load: %s\n", name.c_str(), SDL_GetError());
     }
-    if (c.chunk) Mix_PlayChannel(-1, c.chunk, 0);  // no free channel: this one is skipped
+    if (c.chunk) mix_->playChannel(-1, c.chunk, 0);  // no free channel: this one is skipped
 }
 
 void SdlBackend::playMusic(const std::string& name, bool loop) {
@@ -428,6 +457,7 @@ void SdlBackend::playMusic(const std::string& name, bool loop) {
 
 // Music is long to make: it starts when its worker has made it, never by making it in a frame.
 void SdlBackend::startMusic() {
+    if (!audio_) return;
     if (Assets::workersRunning() && !Assets::clipReady(musicWanted_)) return;
     FrameStats::Scope sound(FrameStats::Part::Sound);
     std::string name = std::move(musicWanted_);
@@ -439,21 +469,21 @@ void SdlBackend::startMusic() {
     }
     // Held, not copied: the bytes stay while the music plays even if the clip is replaced.
     musicBytes_ = std::move(bytes);
-    music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicBytes_->data(), static_cast<int>(musicBytes_->size())), 1);
+    music_ = mix_->loadMusRw(SDL_RWFromConstMem(musicBytes_->data(), static_cast<int>(musicBytes_->size())), 1);
     if (!music_) {
         if (warned_.insert(name).second)
-            std::fprintf(stderr, "sound: music \"%s\" does not load: %s\n", name.c_str(), Mix_GetError());
+            std::fprintf(stderr, "sound: music \"%s\" does not load: %s\n", name.c_str(), SDL_GetError());
         musicBytes_.reset();
         return;
     }
-    Mix_PlayMusic(music_, musicLoop_ ? -1 : 0);
+    mix_->playMusic(music_, musicLoop_ ? -1 : 0);
 }
 
 void SdlBackend::stopMusic() {
     musicWanted_.clear();
     if (!music_) return;
-    Mix_HaltMusic();
-    Mix_FreeMusic(music_);
+    mix_->haltMusic();
+    mix_->freeMusic(music_);
     music_ = nullptr;
     musicBytes_.reset();
 }

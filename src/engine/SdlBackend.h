@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
+class MixerLibrary;
 union SDL_Event;
 
 namespace eng {
@@ -34,7 +36,8 @@ public:
     bool ok() const { return renderer_ != nullptr; }
     const std::string& error() const { return error_; }
     bool accelerated() const { return accelerated_; }
-    bool soundOn() const { return audio_; }
+    // Whether sound plays; waits until the device has been tried.
+    bool soundOn() const;
     // Waits until every clip known when the window opened is loaded for the sound device (tests).
     void waitForChunks();
     bool chunkLoaded(const std::string& name);
@@ -63,8 +66,9 @@ private:
     void followSize();
     bool switchFullScreen(bool on);
     void playClip(const std::string& name);
+    void openSound();
     void prepareChunks();
-    static Mix_Chunk* chunkOf(const std::vector<std::uint8_t>& wav);
+    Mix_Chunk* chunkOf(const std::vector<std::uint8_t>& wav) const;
     void playMusic(const std::string& name, bool loop);
     void stopMusic();
     void startMusic();
@@ -74,7 +78,12 @@ private:
     std::unique_ptr<Renderer> draw_;
     std::string error_;
     bool video_ = false;
-    bool audio_ = false;
+    // Set by the sound thread once the device is tried: mix_ first, then audio_ if it opened.
+    const MixerLibrary* mix_ = nullptr;
+    std::atomic<bool> audio_{false};
+    mutable std::mutex soundMutex_;
+    mutable std::condition_variable soundOpened_;
+    bool soundTried_ = false;
     bool accelerated_ = false;
     bool mouseDown_ = false;
     bool fingerDown_ = false;

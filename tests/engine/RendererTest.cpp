@@ -1131,6 +1131,22 @@ TEST_F(SdlBackendTest, ClipsAreLoadedForTheDeviceOffTheFrameThread) {
     EXPECT_EQ(makes, 1);
 }
 
+// The device opens on a thread of its own after the window: the title's music is asked for in the
+// very first frame, before it is open, and must not be lost.
+TEST_F(SdlBackendTest, MusicAskedForBeforeTheDeviceOpensStartsOnceItDoes) {
+    be_.reset();
+    Assets::addClip("tune", toneWav(2000));
+    be_ = std::make_unique<SdlBackend>(360, 640);
+    ASSERT_TRUE(be_->ok()) << be_->error();
+    Audio::play("tune");  // a clip this early is not heard, and does no harm
+    Audio::playMusic("tune", true);
+    if (!be_->soundOn()) GTEST_SKIP() << "no audio device, even the dummy one";
+    be_->present();
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    Audio::stopMusic();
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+}
+
 TEST_F(SdlBackendTest, AClipInTheDevicesFormatPlaysFromItsOwnBytes) {
     if (!be_->soundOn()) GTEST_SKIP() << "no audio device, even the dummy one";
     auto playing = [] {

@@ -1,0 +1,68 @@
+#include "engine/MixerLibrary.h"
+
+#include <SDL_mixer.h>
+
+#include <string>
+#include <type_traits>
+
+namespace {
+
+// Each slot has the type of the function the header declares.
+template <class Slot, class Fn>
+constexpr bool same = std::is_same_v<Slot, Fn>;
+static_assert(same<decltype(MixerLibrary::openAudioDevice), decltype(&Mix_OpenAudioDevice)> &&
+              same<decltype(MixerLibrary::querySpec), decltype(&Mix_QuerySpec)> &&
+              same<decltype(MixerLibrary::allocateChannels), decltype(&Mix_AllocateChannels)> &&
+              same<decltype(MixerLibrary::closeAudio), decltype(&Mix_CloseAudio)> &&
+              same<decltype(MixerLibrary::quit), decltype(&Mix_Quit)> &&
+              same<decltype(MixerLibrary::quickLoadRaw), decltype(&Mix_QuickLoad_RAW)> &&
+              same<decltype(MixerLibrary::loadWavRw), decltype(&Mix_LoadWAV_RW)> &&
+              same<decltype(MixerLibrary::freeChunk), decltype(&Mix_FreeChunk)> &&
+              same<decltype(MixerLibrary::playChannel), decltype(&Mix_PlayChannel)> &&
+              same<decltype(MixerLibrary::haltChannel), decltype(&Mix_HaltChannel)> &&
+              same<decltype(MixerLibrary::loadMusRw), decltype(&Mix_LoadMUS_RW)> &&
+              same<decltype(MixerLibrary::freeMusic), decltype(&Mix_FreeMusic)> &&
+              same<decltype(MixerLibrary::playMusic), decltype(&Mix_PlayMusic)> &&
+              same<decltype(MixerLibrary::haltMusic), decltype(&Mix_HaltMusic)>);
+
+
+std::string gWhy;
+
+template <class F>
+bool bind(void* lib, const char* name, F& slot) {
+    slot = reinterpret_cast<F>(SDL_LoadFunction(lib, name));
+    if (!slot) gWhy = std::string("SDL_mixer has no ") + name;
+    return slot != nullptr;
+}
+
+const MixerLibrary* open() {
+    // The soname the development package links against.
+    void* lib = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+    if (!lib) {
+        gWhy = std::string("SDL_mixer cannot be loaded: ") + SDL_GetError();
+        return nullptr;
+    }
+    static MixerLibrary mix;
+    const bool ok = bind(lib, "Mix_OpenAudioDevice", mix.openAudioDevice) &&
+                    bind(lib, "Mix_QuerySpec", mix.querySpec) &&
+                    bind(lib, "Mix_AllocateChannels", mix.allocateChannels) &&
+                    bind(lib, "Mix_CloseAudio", mix.closeAudio) && bind(lib, "Mix_Quit", mix.quit) &&
+                    bind(lib, "Mix_QuickLoad_RAW", mix.quickLoadRaw) && bind(lib, "Mix_LoadWAV_RW", mix.loadWavRw) &&
+                    bind(lib, "Mix_FreeChunk", mix.freeChunk) && bind(lib, "Mix_PlayChannel", mix.playChannel) &&
+                    bind(lib, "Mix_HaltChannel", mix.haltChannel) && bind(lib, "Mix_LoadMUS_RW", mix.loadMusRw) &&
+                    bind(lib, "Mix_FreeMusic", mix.freeMusic) && bind(lib, "Mix_PlayMusic", mix.playMusic) &&
+                    bind(lib, "Mix_HaltMusic", mix.haltMusic);
+    return ok ? &mix : nullptr;  // kept loaded: a library without these is not one to unload halfway
+}
+
+}  // namespace
+
+const MixerLibrary* MixerLibrary::get() {
+    static const MixerLibrary* mix = open();
+    return mix;
+}
+
+const char* MixerLibrary::why() {
+    get();
+    return gWhy.c_str();
+}
