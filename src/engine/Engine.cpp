@@ -271,6 +271,9 @@ void Engine::deliverInput() {
             case InputEvent::Kind::Erase:
                 if (focused_) focused_->erase();
                 break;
+            case InputEvent::Kind::Away:
+                if (focused_) focus(nullptr);
+                break;
             case InputEvent::Kind::Quit:
                 break;
         }

@@ -5,7 +5,8 @@ namespace eng {
 
 // What the platform tells the loop: touches in screen pixels (y down), the back key, text entry.
 struct InputEvent {
-    enum class Kind { Press, Drag, Release, Back, Text, Composing, Erase, Quit };
+    // Away: a press outside the picture (on the bars around it), which reaches nobody but ends text entry.
+    enum class Kind { Press, Drag, Release, Back, Text, Composing, Erase, Away, Quit };
     Kind kind = Kind::Press;
     float x = 0;
     float y = 0;

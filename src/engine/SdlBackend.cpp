@@ -133,8 +133,9 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     auto pointer = [&](K kind, float x, float y) {
         out.push_back(InputEvent{kind, x - static_cast<float>(v.x), y - static_cast<float>(v.y), {}});
     };
-    // A press on the bars is nobody's (what is drawn past the picture's edge is not on screen); a
-    // press inside still follows the pointer out there, so its release is never lost.
+    // A press on the bars is nobody's (what is drawn past the picture's edge is not on screen), though
+    // like a press anywhere off a text entry it ends the typing; a press inside still follows the
+    // pointer out there, so its release is never lost.
     auto onPicture = [&](float x, float y) { return x >= v.x && y >= v.y && x < v.x + v.w && y < v.y + v.h; };
 
     switch (e.type) {
@@ -144,7 +145,10 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        if (!onPicture(e.button.x * kx, e.button.y * ky)) break;
+        if (!onPicture(e.button.x * kx, e.button.y * ky)) {
+            out.push_back(InputEvent{K::Away, 0, 0, {}});
+            break;
+        }
         mouseDown_ = true;
         pointer(K::Press, e.button.x * kx, e.button.y * ky);
         break;
@@ -159,7 +163,10 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
         break;
     case SDL_FINGERDOWN:
         if (fingerDown_) break;  // one pointer: later fingers are ignored until the first lifts
-        if (!onPicture(e.tfinger.x * ow, e.tfinger.y * oh)) break;
+        if (!onPicture(e.tfinger.x * ow, e.tfinger.y * oh)) {
+            out.push_back(InputEvent{K::Away, 0, 0, {}});
+            break;
+        }
         fingerDown_ = true;
         finger_ = e.tfinger.fingerId;
         pointer(K::Press, e.tfinger.x * ow, e.tfinger.y * oh);

@@ -1027,7 +1027,9 @@ TEST_F(SdlBackendTest, PictureStaysWholeAndTouchesMapAfterEverySizeChange) {
         auto out = feed({mouse(SDL_MOUSEBUTTONDOWN, W / 2, H / 2), mouse(SDL_MOUSEBUTTONUP, barX, barY),
                          mouse(SDL_MOUSEBUTTONDOWN, barX, barY), mouse(SDL_MOUSEBUTTONUP, barX, barY),
                          mouse(SDL_MOUSEBUTTONDOWN, v.x, v.y), mouse(SDL_MOUSEBUTTONUP, v.x, v.y)});
-        ASSERT_EQ(out.size(), 4u) << "the press on the bar and its release reach nobody";
+        ASSERT_EQ(out.size(), 5u) << "the press on the bar reaches nobody, its release nothing at all";
+        EXPECT_EQ(out[2].kind, K::Away) << "a press on the bar still ends text entry";
+        out.erase(out.begin() + 2);
         const float unit = Camera::kWidth / v.w;  // world units in one pixel
         Vec2 centre = Camera::screenToWorld({out[0].x, out[0].y});
         EXPECT_NEAR(centre.x, 0, 2 * unit);

@@ -168,6 +168,10 @@ TEST_F(TouchTest, TextGoesToTheFocusedInputWithinItsLength) {
     EXPECT_EQ(in->text, "ねこつ");
     pressAt(500, 800);  // touching elsewhere drops the focus
     EXPECT_FALSE(in->focused());
+    pressAt(0, 0);
+    send(InputEvent::Kind::Away, 0, 0);  // and so does a press on the bars around the picture
+    Engine::frame();
+    EXPECT_FALSE(in->focused());
 }
 
 TEST_F(TouchTest, TogglesInAGroupActAsOneChoice) {
