@@ -74,6 +74,7 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
     preparer_ = std::thread([this] {
         openSound();
         prepareChunks();
+        SDL_TLSCleanup();  // SDL's error text for this thread, which SDL itself did not start
     });
 
     Device::urlHook = [](const std::string& url) {
