@@ -170,6 +170,18 @@ struct RemoteCloud::Impl {
         eng::FrameQueue::wake(wake);
     }
 
+    // Frees on this thread what the frame thread is done with: a page of records is hundreds of small
+    // blocks, no work for a frame. Nothing is answered.
+    void dispose(std::vector<CloudRecordPtr> rows) {
+        if (rows.empty()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (stop) return;  // going away: freed here, on the way out
+            jobs.push_back([dropped = std::move(rows)](CURL*) {});
+        }
+        eng::FrameQueue::wake(wake);
+    }
+
     std::string sessionToken() {
         std::lock_guard<std::mutex> lock(mutex);
         return token;
@@ -527,8 +539,10 @@ void RemoteCloud::find(const CloudQuery& query, FindDone done) {
                     if (j.is_object()) rows.push_back(recordFromService(cls, j));
             }
         }
-        return [done, reply, rows = std::move(rows)] {
-            if (done) done(reply.error, reply.error ? std::vector<CloudRecordPtr>{} : rows);
+        // The answer's text stays here; the rows go back once the caller has had them.
+        return [done, err = std::move(reply.error), rows = std::move(rows), self = std::weak_ptr<Impl>(impl)]() mutable {
+            if (done) done(err, err ? std::vector<CloudRecordPtr>{} : rows);
+            if (auto i = self.lock()) i->dispose(std::move(rows));
         };
     });
 }

@@ -132,6 +132,35 @@ TEST_F(RemoteCloudTest, FramesKeepRunningWhileTheServerTakesFiveSeconds) {
     EXPECT_GT(frames, 200);
 }
 
+TEST_F(RemoteCloudTest, RowsTheCallerLetsGoAreFreedOffTheFrameThread) {
+    SlowServer quick(std::chrono::milliseconds(0),
+                     R"({"results":[{"objectId":"r1","03name":"a"},{"objectId":"r2","03name":"b"}]})");
+    RemoteCloud client(at(quick.url()));
+    std::weak_ptr<CloudRecord> dropped;
+    CloudRecordPtr keep;
+    bool answered = false;
+    client.find(CloudQuery("rank00"), [&](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>& rows) {
+        answered = true;
+        ASSERT_EQ(e, std::nullopt);
+        ASSERT_EQ(rows.size(), 2u);
+        keep = rows[0];
+        dropped = rows[1];
+    });
+    // As in a frame: the client's thread is woken once the frame's own work is done.
+    for (int i = 0; i < 100 && !answered; ++i) {
+        eng::FrameQueue::frameStarted();
+        eng::FrameQueue::runPending();
+        if (!answered) eng::FrameQueue::wakeWorkers();
+    }
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(dropped.expired()) << "the frame that answered freed the rows nobody kept";
+    eng::FrameQueue::wakeWorkers();
+    for (int i = 0; i < 2000 && !dropped.expired(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(dropped.expired()) << "the client's thread frees them";
+    ASSERT_NE(keep, nullptr);
+    EXPECT_EQ(keep->text("03name"), "a");
+}
+
 TEST_F(RemoteCloudTest, NoAnswerIsANetworkErrorLikeAnyOther) {
     SlowServer silent(std::chrono::milliseconds(0), "{}", /*hold=*/true);
     int closedPort;
