@@ -1,6 +1,7 @@
 #include "cloud/CloudValue.h"
 
 #include <charconv>
+#include <limits>
 
 #include "cloud/CloudError.h"
 #include "engine/Utf8.h"
@@ -27,8 +28,14 @@ std::string CloudValue::text() const {
 }
 
 std::optional<std::int32_t> CloudValue::int32() const {
-    std::string t = text();
-    if (t.empty()) return std::nullopt;
+    // Read from the number itself, or from the text in place: a ranking page reads thousands.
+    if (isInt()) {
+        const long long v = std::get<1>(v_);
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+        return static_cast<std::int32_t>(v);
+    }
+    if (!isString() || std::get<2>(v_).empty()) return std::nullopt;
+    const std::string& t = std::get<2>(v_);
     std::int32_t out = 0;
     const char* b = t.data();
     const char* e = t.data() + t.size();
