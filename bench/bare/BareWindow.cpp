@@ -1,14 +1,18 @@
 // The floor the game is measured against: a bare SDL window with the same size, flags and renderer
 // as the game's, clearing and presenting frames and nothing else. Prints when its first frame was
-// presented (milliseconds on the system clock) and its renderer's name.
+// presented (milliseconds on the system clock) and its renderer's name. Given "textured" after the
+// frame count it also draws one small blended, turning texture a frame: what the renderer costs for
+// drawing any picture at all (Mesa's software GL builds its texturing code then).
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::atoi(argv[1]) : 120;
+    const bool textured = argc > 2 && std::strcmp(argv[2], "textured") == 0;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
         return 1;
@@ -22,12 +26,26 @@ int main(int argc, char** argv) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(r, &info);
+    SDL_Texture* t = nullptr;
+    if (textured) {
+        static Uint32 px[64 * 64];
+        for (int i = 0; i < 64 * 64; ++i) px[i] = (i % 64 < 32) ^ (i / 64 < 32) ? 0xc0f0a0b0u : 0x80ffffffu;
+        t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 64, 64);
+        if (t) {
+            SDL_UpdateTexture(t, nullptr, px, 64 * 4);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
+    }
     for (int i = 0; i < frames; ++i) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
         SDL_SetRenderDrawColor(r, 236, 236, 236, 255);
         SDL_RenderClear(r);
+        if (t) {
+            const SDL_FRect at{200, 400, 128, 128};
+            SDL_RenderCopyExF(r, t, nullptr, &at, i * 3.0, nullptr, SDL_FLIP_NONE);
+        }
         SDL_RenderPresent(r);
         if (i == 0) {
             timespec ts{};
@@ -35,6 +53,7 @@ int main(int argc, char** argv) {
             std::printf("first_frame_unix_ms %.1f\nrenderer %s\n", ts.tv_sec * 1e3 + ts.tv_nsec / 1e6, info.name);
         }
     }
+    if (t) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(w);
     SDL_Quit();
