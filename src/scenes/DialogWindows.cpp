@@ -27,7 +27,6 @@ using eng::SceneKit;
 const Color kInk = Color::rgba(110, 72, 60);
 const Color kWhite = Color::rgba(255, 255, 255);
 const Color kRibbonInk = Color::rgba(226, 96, 128);
-const Color kGreyInk = Color::rgba(170, 150, 150);
 
 // Drawing orders: over the menu and its start mask, under the doors.
 constexpr int kPanel = 850, kBand = 852, kIcon = 853, kMark = 854, kText = 856;
