@@ -1,30 +1,10 @@
 #include "engine/MixerLibrary.h"
 
-#include <SDL_mixer.h>
+#include <SDL.h>
 
 #include <string>
-#include <type_traits>
 
 namespace {
-
-// Each slot has the type of the function the header declares.
-template <class Slot, class Fn>
-constexpr bool same = std::is_same_v<Slot, Fn>;
-static_assert(same<decltype(MixerLibrary::openAudioDevice), decltype(&Mix_OpenAudioDevice)> &&
-              same<decltype(MixerLibrary::querySpec), decltype(&Mix_QuerySpec)> &&
-              same<decltype(MixerLibrary::allocateChannels), decltype(&Mix_AllocateChannels)> &&
-              same<decltype(MixerLibrary::closeAudio), decltype(&Mix_CloseAudio)> &&
-              same<decltype(MixerLibrary::quit), decltype(&Mix_Quit)> &&
-              same<decltype(MixerLibrary::quickLoadRaw), decltype(&Mix_QuickLoad_RAW)> &&
-              same<decltype(MixerLibrary::loadWavRw), decltype(&Mix_LoadWAV_RW)> &&
-              same<decltype(MixerLibrary::freeChunk), decltype(&Mix_FreeChunk)> &&
-              same<decltype(MixerLibrary::playChannel), decltype(&Mix_PlayChannel)> &&
-              same<decltype(MixerLibrary::haltChannel), decltype(&Mix_HaltChannel)> &&
-              same<decltype(MixerLibrary::loadMusRw), decltype(&Mix_LoadMUS_RW)> &&
-              same<decltype(MixerLibrary::freeMusic), decltype(&Mix_FreeMusic)> &&
-              same<decltype(MixerLibrary::playMusic), decltype(&Mix_PlayMusic)> &&
-              same<decltype(MixerLibrary::haltMusic), decltype(&Mix_HaltMusic)>);
-
 
 std::string gWhy;
 

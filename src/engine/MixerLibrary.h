@@ -1,8 +1,5 @@
 #pragma once
-#include <SDL.h>
-
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+#include <SDL_mixer.h>
 
 // SDL_mixer, loaded by the window's sound thread rather than with the program: with its codecs
 // (FluidSynth, GLib, Ogg, FLAC, MP3, Opus, JACK and theirs) it is some twenty libraries, and loading
@@ -14,19 +11,19 @@ public:
     static const MixerLibrary* get();
     static const char* why();
 
-    int (*openAudioDevice)(int frequency, Uint16 format, int channels, int chunkSize, const char* device,
-                           int allowedChanges);
-    int (*querySpec)(int* frequency, Uint16* format, int* channels);
-    int (*allocateChannels)(int count);
-    void (*closeAudio)();
-    void (*quit)();
-    Mix_Chunk* (*quickLoadRaw)(Uint8* mem, Uint32 len);
-    Mix_Chunk* (*loadWavRw)(SDL_RWops* src, int freeSrc);
-    void (*freeChunk)(Mix_Chunk* chunk);
-    int (*playChannel)(int channel, Mix_Chunk* chunk, int loops);
-    int (*haltChannel)(int channel);
-    Mix_Music* (*loadMusRw)(SDL_RWops* src, int freeSrc);
-    void (*freeMusic)(Mix_Music* music);
-    int (*playMusic)(Mix_Music* music, int loops);
-    int (*haltMusic)();
+    // Each typed as the header declares it.
+    decltype(&Mix_OpenAudioDevice) openAudioDevice;
+    decltype(&Mix_QuerySpec) querySpec;
+    decltype(&Mix_AllocateChannels) allocateChannels;
+    decltype(&Mix_CloseAudio) closeAudio;
+    decltype(&Mix_Quit) quit;
+    decltype(&Mix_QuickLoad_RAW) quickLoadRaw;
+    decltype(&Mix_LoadWAV_RW) loadWavRw;
+    decltype(&Mix_FreeChunk) freeChunk;
+    decltype(&Mix_PlayChannel) playChannel;
+    decltype(&Mix_HaltChannel) haltChannel;
+    decltype(&Mix_LoadMUS_RW) loadMusRw;
+    decltype(&Mix_FreeMusic) freeMusic;
+    decltype(&Mix_PlayMusic) playMusic;
+    decltype(&Mix_HaltMusic) haltMusic;
 };
