@@ -1,8 +1,8 @@
 // The floor the game is measured against: a bare SDL window with the same size, flags and renderer
 // as the game's, clearing and presenting frames and nothing else. Prints when its first frame was
-// presented (milliseconds on the system clock) and its renderer's name. Given "textured" after the
-// frame count it also draws one small blended, turning texture a frame: what the renderer costs for
-// drawing any picture at all (Mesa's software GL builds its texturing code then).
+// presented (milliseconds on the system clock), its renderer's name and SDL's video driver. Given
+// "textured" after the frame count it also draws one small blended, turning texture a frame: what the
+// renderer costs for drawing any picture at all (Mesa's software GL builds its texturing code then).
 #include <SDL.h>
 
 #include <cstdio>
@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
         if (i == 0) {
             timespec ts{};
             clock_gettime(CLOCK_REALTIME, &ts);
-            std::printf("first_frame_unix_ms %.1f\nrenderer %s\n", ts.tv_sec * 1e3 + ts.tv_nsec / 1e6, info.name);
+            std::printf("first_frame_unix_ms %.1f\nrenderer %s\nvideo %s\n", ts.tv_sec * 1e3 + ts.tv_nsec / 1e6, info.name,
+                        SDL_GetCurrentVideoDriver());
         }
     }
     if (t) SDL_DestroyTexture(t);
