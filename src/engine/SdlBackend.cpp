@@ -31,6 +31,14 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
         return;
     }
     video_ = true;
+    // With no display to reach, SDL quietly picks its off-screen driver: the game would run where no
+    // one can see or touch it, and never end. Only a run that asks for such a driver gets one.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && std::string(driver) == "offscreen" && !(asked && *asked)) {
+        error_ = "no display to show a window on (SDL found only its off-screen driver)";
+        return;
+    }
     // The picture keeps a portrait shape whatever the window's; the window opens no larger than the
     // display's usable area (less a margin for its title bar), keeping the asked proportions.
     shape_ = Camera::portrait(widthPx, heightPx);

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1193,6 +1194,41 @@ TEST_F(SdlBackendTest, DeviceSwitchesReachTheWindow) {
     be_.reset();
     EXPECT_FALSE(Device::fullScreenHook) << "a closed window must not be called";
     EXPECT_FALSE(Device::urlHook);
+}
+
+// DISPLAY naming no server: SDL would fall back to drawing off screen, and the game would run on
+// where no one can see or touch it. The window refuses, unless that driver is asked for by name.
+TEST(SdlWindowWithoutDisplay, RefusesTheOffScreenFallbackButNotAnAskedDriver) {
+    struct Saved {
+        std::string name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* n : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"}) {
+        const char* v = std::getenv(n);
+        saved.push_back({n, v ? std::optional<std::string>(v) : std::nullopt});
+    }
+    setenv("DISPLAY", ":4711", 1);  // no server there
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        SdlBackend be(360, 640);
+        EXPECT_FALSE(be.ok());
+        EXPECT_NE(be.error().find("no display"), std::string::npos) << be.error();
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    {
+        SdlBackend be(360, 640);
+        EXPECT_TRUE(be.ok()) << be.error();
+    }
+    for (const Saved& s : saved) {
+        if (s.value)
+            setenv(s.name.c_str(), s.value->c_str(), 1);
+        else
+            unsetenv(s.name.c_str());
+    }
+    Assets::clear();
 }
 
 // A look at a real window: MOFU_XVFB_TEST=1 DISPLAY=:77 (an Xvfb server). Draws a small scene,
