@@ -65,8 +65,10 @@ public:
     static void startWorkers(int count);
     // Pixels the workers make ahead of need, at most (what the renderer has not uploaded yet). More
     // mostly holds art for screens far ahead: 12 MB kept the window 10 MB heavier at its peak and
-    // spared only a few frames of waiting when a screen first opens.
-    static constexpr std::size_t kPaintAheadBytes = 4u << 20;
+    // spared only a few frames of waiting when a screen first opens; in window play 4 MB peaked 3 MB
+    // above 2 MB with as many held frames (1 MB saved one more, but leaves a slow machine's lone
+    // worker little to get on with).
+    static constexpr std::size_t kPaintAheadBytes = 2u << 20;
     static void stopWorkers();  // waits for what is being made, leaves the rest lazy
     static bool workersRunning();
     // Lazy assets not made yet.
