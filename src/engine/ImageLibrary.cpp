@@ -4,24 +4,21 @@
 
 #include <string>
 
+#include "engine/SdlLoad.h"
+
 namespace {
 
 std::string gWhy;
 
 template <class F>
 bool bind(void* lib, const char* name, F& slot) {
-    slot = reinterpret_cast<F>(SDL_LoadFunction(lib, name));
-    if (!slot) gWhy = std::string("SDL_image has no ") + name;
-    return slot != nullptr;
+    return eng::sdlload::bind(lib, "SDL_image", name, slot, gWhy);
 }
 
 const ImageLibrary* open() {
     // The soname the development package links against.
-    void* lib = SDL_LoadObject("libSDL2_image-2.0.so.0");
-    if (!lib) {
-        gWhy = std::string("SDL_image cannot be loaded: ") + SDL_GetError();
-        return nullptr;
-    }
+    void* lib = eng::sdlload::open("libSDL2_image-2.0.so.0", "SDL_image", gWhy);
+    if (!lib) return nullptr;
     static ImageLibrary img;
     decltype(&IMG_Init) init = nullptr;
     const bool ok = bind(lib, "IMG_Init", init) && bind(lib, "IMG_SavePNG", img.savePng) &&

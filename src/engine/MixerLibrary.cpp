@@ -4,24 +4,21 @@
 
 #include <string>
 
+#include "engine/SdlLoad.h"
+
 namespace {
 
 std::string gWhy;
 
 template <class F>
 bool bind(void* lib, const char* name, F& slot) {
-    slot = reinterpret_cast<F>(SDL_LoadFunction(lib, name));
-    if (!slot) gWhy = std::string("SDL_mixer has no ") + name;
-    return slot != nullptr;
+    return eng::sdlload::bind(lib, "SDL_mixer", name, slot, gWhy);
 }
 
 const MixerLibrary* open() {
     // The soname the development package links against.
-    void* lib = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
-    if (!lib) {
-        gWhy = std::string("SDL_mixer cannot be loaded: ") + SDL_GetError();
-        return nullptr;
-    }
+    void* lib = eng::sdlload::open("libSDL2_mixer-2.0.so.0", "SDL_mixer", gWhy);
+    if (!lib) return nullptr;
     static MixerLibrary mix;
     const bool ok = bind(lib, "Mix_OpenAudioDevice", mix.openAudioDevice) &&
                     bind(lib, "Mix_QuerySpec", mix.querySpec) &&
