@@ -340,14 +340,16 @@ TEST_F(AssetsWorkerTest, AnExitWithTheWorkersRunningEndsThePlainWay) {
 // The workers paint ahead only as much as the renderer has not taken yet: the rest waits until
 // pixels are handed over (released) or a screen asks for a picture.
 TEST_F(AssetsWorkerTest, PaintingAheadStopsAtItsShareOfMemory) {
-    constexpr int kSide = 512;  // 1 MB a picture
-    constexpr std::size_t kBytes = std::size_t{kSide} * kSide * 4;
+    // Eight pictures fill the share: the few left after the first stop (each worker may finish one
+    // more) then fit in it once the painted ones are handed over.
+    constexpr int kH = 64, kW = static_cast<int>(eng::Assets::kPaintAheadBytes / 8 / (kH * 4));
+    constexpr std::size_t kBytes = std::size_t{kW} * kH * 4;
     const int n = static_cast<int>(eng::Assets::kPaintAheadBytes / kBytes) + 4;
     std::atomic<int> made{0};
     for (int i = 0; i < n; ++i)
         eng::Assets::addPictureLazy("p" + std::to_string(i), [&made] {
             ++made;
-            return eng::Image(kSide, kSide);
+            return eng::Image(kW, kH);
         });
     auto settled = [&] {
         // Until the workers have had time to paint all they will.
