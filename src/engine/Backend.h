@@ -19,9 +19,12 @@ public:
     // the loop presents again instead of running the next frame, so the game waits for its art.
     virtual bool held() const { return false; }
     // A window shows its plain background at once, before the save, the scene and its art are ready
-    // (the art follows when painted); `warm`: also get the drawing ready for the first real frame.
-    // Nothing to do without a window.
-    virtual void showBackground(bool /*warm*/) {}
+    // (the art follows when painted). Nothing to do without a window.
+    virtual void showBackground() {}
+    // Gets the drawing ready for the real frames, a step a frame (each shows the background again),
+    // so that no frame of the game, nor any one of these, waits long for it.
+    virtual int warmUpSteps() const { return 0; }
+    virtual void warmUp(int /*step*/) {}
     // Draws the current frame into a PNG file. False, with a message on stderr, when that fails.
     virtual bool screenshot(const std::string& path) = 0;
     // Text entry for a focused text input; the rectangle (screen pixels) is where the input method's

@@ -114,17 +114,18 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
     if (!opts.frameStats.empty() && !FrameStats::open(opts.frameStats)) return 2;
     // The window shows its background the moment it exists, as any window does, and once more while
     // the drawing gets ready; opening the save and building the first scene come after.
-    auto background = [&](bool warm) {
-        if (!backend->hasWindow()) return;
+    auto background = [&](const std::function<void()>& show) {
         FrameStats::beginFrame();
         {
             FrameStats::Scope draw(FrameStats::Part::Draw);
-            backend->showBackground(warm);
+            show();
         }
         FrameStats::endFrame(true);
     };
-    background(false);
-    background(true);
+    if (backend->hasWindow()) {
+        background([&] { backend->showBackground(); });
+        for (int step = 0; step < backend->warmUpSteps(); ++step) background([&] { backend->warmUp(step); });
+    }
     // A window makes its art and sound on workers, in the order the game needs them; headless runs
     // make each on first use, on the frame thread, so they stay deterministic and pay only for what
     // they draw.

@@ -492,6 +492,8 @@ bool Renderer::draw() {
     SDL_RenderSetViewport(r, nullptr);
     SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, bg.a);
     SDL_RenderClear(r);
+    // Blended from the start, the fill included, so a software renderer needs no second way of filling.
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     if (boxed) {
         SDL_Rect vp{v.x, v.y, v.w, v.h};
         SDL_RenderSetViewport(r, &vp);
@@ -499,7 +501,6 @@ bool Renderer::draw() {
         SDL_SetRenderDrawColor(r, kClear.r, kClear.g, kClear.b, kClear.a);
         SDL_RenderFillRect(r, &all);
     }
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     for (Object* o : list) {
         if (o->sprite && o->sprite->visible) d.drawSprite(*o, *o->sprite);
         if (o->label && o->label->visible) d.drawLabel(*o, *o->label);

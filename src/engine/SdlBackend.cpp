@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "engine/Assets.h"
 #include "engine/Audio.h"
@@ -227,20 +228,40 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     }
 }
 
-void SdlBackend::showBackground(bool warm) {
+void SdlBackend::showBackground() {
     if (!ok()) return;
     SDL_SetRenderDrawColor(renderer_, kBackground, kBackground, kBackground, 255);
     SDL_RenderClear(renderer_);
+    shownAny_ = true;
+    FrameStats::Scope wait(FrameStats::Part::Present);
+    SDL_RenderPresent(renderer_);
+}
+
+// A software renderer (Mesa's llvmpipe, with no GPU) builds machine code for each way of drawing the
+// first time it is used: 25-40 ms each on a machine that has never run the game (10-25 once its cache
+// holds them). Pictures are one way per pair of "is the width / the height a power of two", so every
+// picture is drawn here once, invisibly, at each of the four, plus a blended fill, one per frame;
+// before, the title's first frame and the menu's first small label each stalled 25-38 ms on them.
+namespace {
+constexpr int kWarmSizes[][2] = {{2, 2}, {3, 3}, {3, 2}, {2, 3}};
+}
+
+int SdlBackend::warmUpSteps() const { return ok() ? 1 + static_cast<int>(std::size(kWarmSizes)) : 0; }
+
+void SdlBackend::warmUp(int step) {
+    if (!ok() || step < 0 || step >= warmUpSteps()) return;
+    SDL_SetRenderDrawColor(renderer_, kBackground, kBackground, kBackground, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_FRect at{0, 0, 2, 2};
     SDL_Texture* dot = nullptr;
-    if (warm && (dot = TextCache::upload(renderer_, Image(2, 2)))) {
-        // Drawn invisibly the way every frame draws (a blended picture, turned or not, a blended fill),
-        // so a software renderer sets up its drawing code here rather than in the title's first frame.
-        const SDL_FRect at{0, 0, 2, 2};
-        SDL_RenderCopyF(renderer_, dot, nullptr, &at);
-        SDL_RenderCopyExF(renderer_, dot, nullptr, &at, 30.0, nullptr, SDL_FLIP_NONE);
+    if (step == 0) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderFillRectF(renderer_, &at);
+    } else if ((dot = TextCache::upload(renderer_, Image(kWarmSizes[step - 1][0], kWarmSizes[step - 1][1])))) {
+        // Clear pixels, blended: nothing shows. Turned as well, as sprites are.
+        SDL_RenderCopyF(renderer_, dot, nullptr, &at);
+        SDL_RenderCopyExF(renderer_, dot, nullptr, &at, 30.0, nullptr, SDL_FLIP_NONE);
     }
     shownAny_ = true;
     {

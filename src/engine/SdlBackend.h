@@ -46,7 +46,9 @@ public:
     void poll(std::vector<InputEvent>& out) override;
     void present() override;
     bool held() const override { return held_; }
-    void showBackground(bool warm) override;
+    void showBackground() override;
+    int warmUpSteps() const override;
+    void warmUp(int step) override;
     bool screenshot(const std::string& path) override;
     void startTextInput(int x, int y, int w, int h) override;
     void stopTextInput() override;
