@@ -10,6 +10,7 @@ frames=${2:-2000}
 dir="$root/build/bench-server"
 out=$(mktemp -d)
 "$root/scripts/build" >/dev/null
+"$root/scripts/install-xvfb"
 eval "$("$root/scripts/server-start" "$dir")"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 python3 "$root/bench/server/slow_proxy.py" "$port" "${MOFU_SERVER_URL%/parse}" "$delay" &
