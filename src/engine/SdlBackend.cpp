@@ -250,6 +250,13 @@ int SdlBackend::warmUpSteps() const { return ok() ? 1 + static_cast<int>(std::si
 
 void SdlBackend::warmUp(int step) {
     if (!ok() || step < 0 || step >= warmUpSteps()) return;
+    // The same background each time: no need to wait for the display's refresh (with a GPU, or the
+    // code already built, the whole warm-up then takes a few ms instead of five refreshes).
+    if (step == 0) {
+        SDL_RendererInfo info{};
+        warmPaced_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        if (warmPaced_) SDL_RenderSetVSync(renderer_, 0);
+    }
     SDL_SetRenderDrawColor(renderer_, kBackground, kBackground, kBackground, 255);
     SDL_RenderClear(renderer_);
     const SDL_FRect at{0, 0, 2, 2};
@@ -269,10 +276,18 @@ void SdlBackend::warmUp(int step) {
         SDL_RenderPresent(renderer_);
     }
     if (dot) SDL_DestroyTexture(dot);  // after the present, which draws what was queued
+    if (step == warmUpSteps() - 1) endWarmUp();
+}
+
+void SdlBackend::endWarmUp() {
+    if (!warmPaced_) return;
+    SDL_RenderSetVSync(renderer_, 1);
+    warmPaced_ = false;
 }
 
 void SdlBackend::present() {
     if (!ok()) return;
+    endWarmUp();  // the game's frames wait for the display again, however the warm-up ended
     if (!musicWanted_.empty()) startMusic();
     held_ = !draw_->draw();
     if (held_ && shownAny_) return;

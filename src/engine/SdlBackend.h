@@ -66,6 +66,7 @@ public:
 
 private:
     void followSize();
+    void endWarmUp();
     bool switchFullScreen(bool on);
     void playClip(const std::string& name);
     void openSound();
@@ -111,6 +112,7 @@ private:
     bool musicLoop_ = false;
     bool held_ = false;
     bool shownAny_ = false;
+    bool warmPaced_ = false;  // presents waited for the display before the warm-up, and will again
     static constexpr int kBackground = 236;  // the grey a window shows before any art
     std::set<std::string> warned_;
 };
