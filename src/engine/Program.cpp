@@ -112,8 +112,8 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
     // A window never waits for cloud replies; a headless run settles them for determinism.
     FrameQueue::setSettled(!backend->hasWindow());
     if (!opts.frameStats.empty() && !FrameStats::open(opts.frameStats)) return 2;
-    // The window shows its background the moment it exists, as any window does, and once more while
-    // the drawing gets ready; opening the save and building the first scene come after.
+    // The window shows its background the moment it exists, as any window does, and again for each
+    // step of getting the drawing ready; opening the save and building the first scene come after.
     auto background = [&](const std::function<void()>& show) {
         FrameStats::beginFrame();
         {

@@ -228,20 +228,24 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     }
 }
 
-void SdlBackend::showBackground() {
-    if (!ok()) return;
+void SdlBackend::clearToBackground() {
     SDL_SetRenderDrawColor(renderer_, kBackground, kBackground, kBackground, 255);
     SDL_RenderClear(renderer_);
+}
+
+void SdlBackend::showBackground() {
+    if (!ok()) return;
+    clearToBackground();
     shownAny_ = true;
     FrameStats::Scope wait(FrameStats::Part::Present);
     SDL_RenderPresent(renderer_);
 }
 
 // A software renderer (Mesa's llvmpipe, with no GPU) builds machine code for each way of drawing the
-// first time it is used: 25-40 ms each on a machine that has never run the game (10-25 once its cache
-// holds them). Pictures are one way per pair of "is the width / the height a power of two", so every
-// picture is drawn here once, invisibly, at each of the four, plus a blended fill, one per frame;
-// before, the title's first frame and the menu's first small label each stalled 25-38 ms on them.
+// first time it is used: 25-40 ms each on a machine that has never run the game (a few ms once its
+// cache holds them). Pictures are one way per pair of "is the width / the height a power of two", so
+// a clear picture is drawn here at each of the four, plus a blended fill, one per frame; before, the
+// title's first frame and the menu's first small label each stalled 25-38 ms on them.
 namespace {
 constexpr int kWarmSizes[][2] = {{2, 2}, {3, 3}, {3, 2}, {2, 3}};
 }
@@ -257,8 +261,7 @@ void SdlBackend::warmUp(int step) {
         warmPaced_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         if (warmPaced_) SDL_RenderSetVSync(renderer_, 0);
     }
-    SDL_SetRenderDrawColor(renderer_, kBackground, kBackground, kBackground, 255);
-    SDL_RenderClear(renderer_);
+    clearToBackground();
     const SDL_FRect at{0, 0, 2, 2};
     SDL_Texture* dot = nullptr;
     if (step == 0) {
@@ -294,8 +297,7 @@ void SdlBackend::present() {
     if (held_) {
         // Nothing on screen yet: a plain background rather than whatever the window holds, while the
         // first scene's art is made.
-        SDL_SetRenderDrawColor(renderer_, kBackground, kBackground, kBackground, 255);
-        SDL_RenderClear(renderer_);
+        clearToBackground();
     }
     shownAny_ = true;
     FrameStats::Scope wait(FrameStats::Part::Present);

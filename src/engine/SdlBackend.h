@@ -67,6 +67,7 @@ public:
 private:
     void followSize();
     void endWarmUp();
+    void clearToBackground();
     bool switchFullScreen(bool on);
     void playClip(const std::string& name);
     void openSound();
