@@ -22,6 +22,7 @@ std::vector<Assets::Job> Assets::preferred_;
 std::vector<std::thread> Assets::workers_;
 bool Assets::stopping_ = false;
 int Assets::busy_ = 0;
+int Assets::aheadMaking_ = 0;
 bool Assets::madeSinceTrim_ = false;
 
 void Assets::addPicture(const std::string& name, Image img) {
@@ -35,6 +36,7 @@ void Assets::addPicture(const std::string& name, Image img) {
     p.askW = p.askH = 0;
     p.make = nullptr;
     p.released = false;
+    p.releaseAfter = false;
     p.state = State::Ready;
     p.version = nextVersion_++;
     p.seq = nextSeq_++;
@@ -51,6 +53,7 @@ void Assets::addPictureLazy(const std::string& name, std::function<Image()> make
     p.make = std::move(make);
     p.state = State::Pending;
     p.released = false;
+    p.releaseAfter = false;
     p.version = nextVersion_++;
     p.seq = nextSeq_++;
     if (!workers_.empty()) {
@@ -83,6 +86,7 @@ const Image* Assets::picture(const std::string& name) {
         p.img = std::move(img);
         p.madeW = p.img.w;
         p.madeH = p.img.h;
+        p.releaseAfter = false;
         p.state = State::Ready;
         changed_.notify_all();
     }
@@ -104,14 +108,28 @@ std::uint64_t Assets::pictureVersion(const std::string& name) {
 void Assets::releasePixels(const std::string& name) {
     std::lock_guard lock(mutex_);
     auto it = pictures_.find(name);
-    if (it == pictures_.end() || !it->second.make || it->second.state != State::Ready) return;
-    it->second.img = Image();
-    it->second.img.px.shrink_to_fit();
-    it->second.state = State::Pending;  // the version stays: the texture made from it is still right
-    it->second.released = true;
+    if (it == pictures_.end() || !it->second.make) return;
+    Pic& p = it->second;
+    // A scaled copy nobody takes now would stay for the rest of the run.
+    p.scaled = Image();
+    p.askW = p.askH = 0;
+    if (p.state == State::Making) {
+        p.releaseAfter = true;  // a worker is reading them for a scaled copy
+        return;
+    }
+    if (p.state != State::Ready) return;
+    dropPixels(p);
     // A request from before the release was for the pixels the texture now has.
     std::erase_if(preferred_, [&](const Job& j) { return !j.clip && j.scaleW == 0 && j.name == name; });
     changed_.notify_all();  // room to paint ahead again
+}
+
+void Assets::dropPixels(Pic& p) {
+    p.img = Image();
+    p.img.px.shrink_to_fit();
+    p.state = State::Pending;  // the version stays: the texture made from it is still right
+    p.released = true;
+    p.releaseAfter = false;
 }
 
 std::pair<int, int> Assets::pictureSize(const std::string& name) {
@@ -173,7 +191,9 @@ void Assets::scale(std::unique_lock<std::mutex>& lock, const std::string& name, 
     }
     lock.lock();
     p.state = State::Ready;
-    if (p.askW == w && p.askH == h) {
+    if (p.releaseAfter) {
+        dropPixels(p);  // the copy was cancelled with the release
+    } else if (p.askW == w && p.askH == h) {
         p.scaled = std::move(small);
         p.askW = p.askH = 0;
     }
@@ -332,9 +352,10 @@ bool Assets::takeJob(Job& job) {
         job = std::move(j);
         return true;
     }
-    // Painting ahead stops while the pictures made and not yet handed to a texture hold enough:
-    // a picture the next screen needs is asked for (preferred) when it is not there.
-    const bool full = aheadBytes() >= kPaintAheadBytes;
+    // Painting ahead stops while the pictures made and not yet handed to a texture hold enough, or
+    // another worker is painting ahead: a picture the next screen needs is asked for (preferred)
+    // when it is not there.
+    const bool full = aheadMaking_ > 0 || aheadBytes() >= kPaintAheadBytes;
     for (std::size_t i = queue_.size(); i-- > 0;) {
         if (!valid(queue_[i], false)) {
             queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -342,6 +363,7 @@ bool Assets::takeJob(Job& job) {
         }
         if (full && !queue_[i].clip) continue;
         job = std::move(queue_[i]);
+        job.ahead = !job.clip;
         queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
         return true;
     }
@@ -381,12 +403,15 @@ void Assets::work() {
             Pic& p = pictures_[job.name];
             p.state = State::Making;
             auto make = p.make;
+            aheadMaking_ += job.ahead;
             lock.unlock();
             Image img = make();
             lock.lock();
+            aheadMaking_ -= job.ahead;
             p.img = std::move(img);
             p.madeW = p.img.w;
             p.madeH = p.img.h;
+            p.releaseAfter = false;  // only a scaled copy's reading is cancelled by a release
             p.state = State::Ready;
         }
         --busy_;

@@ -33,7 +33,7 @@ public:
     // Bumped whenever a picture is replaced, so renderers know to rebuild their textures.
     static std::uint64_t pictureVersion(const std::string& name);
     // The caller holds the picture elsewhere (a texture): its pixels go, and come back from its maker if
-    // it is asked for again. Pictures without a maker are kept.
+    // it is asked for again; a scaled copy asked for or made goes too. Pictures without a maker are kept.
     static void releasePixels(const std::string& name);
     // The size the picture was last made at ({0, 0}: never made yet), known after its pixels went.
     static std::pair<int, int> pictureSize(const std::string& name);
@@ -63,7 +63,9 @@ public:
     // This one next (a scene is about to show it).
     static void prefer(const std::string& name);
     static void startWorkers(int count);
-    // Pixels the workers make ahead of need, at most (what the renderer has not uploaded yet). More
+    // Pixels the workers make ahead of need, at most (what the renderer has not uploaded yet), and one
+    // worker at a time paints ahead: several starting at once each finished a dialog's panel past it,
+    // and the window held 4.8 MB of panels it never opened. More
     // mostly holds art for screens far ahead: 12 MB kept the window 10 MB heavier at its peak and
     // spared only a few frames of waiting when a screen first opens; in window play 4 MB peaked 3 MB
     // above 2 MB with as many held frames (1 MB saved one more, but leaves a slow machine's lone
@@ -90,6 +92,7 @@ private:
         int madeW = 0, madeH = 0;  // the size it was last made at
         Image scaled;              // a scaled copy, made for askW x askH
         int askW = 0, askH = 0;    // the scaled copy asked for, not made yet
+        bool releaseAfter = false; // released while read for a scaled copy: the pixels go after
     };
     struct Clip {
         std::shared_ptr<const std::vector<std::uint8_t>> wav;  // never null
@@ -102,11 +105,13 @@ private:
         bool clip = false;
         std::string name;
         int scaleW = 0, scaleH = 0;  // a scaled copy of the picture, not the picture itself
+        bool ahead = false;          // from the queue: painted before anyone asked for it
     };
 
     static void addLazyClip(const std::string& name, std::function<std::vector<std::uint8_t>()> make, bool music);
     static void work();
     static void scale(std::unique_lock<std::mutex>& lock, const std::string& name, int w, int h);
+    static void dropPixels(Pic& p);  // with the lock held
     static bool takeJob(Job& job);
     static std::size_t aheadBytes();  // pixels made by their makers and not released
     static bool valid(const Job& job, bool asked);
@@ -125,6 +130,7 @@ private:
     static std::vector<std::thread> workers_;
     static bool stopping_;
     static int busy_;  // workers making something
+    static int aheadMaking_;  // workers painting a picture nobody has asked for yet
     static bool madeSinceTrim_;
 };
 

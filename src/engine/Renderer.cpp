@@ -102,6 +102,25 @@ struct Renderer::Impl {
         long long frame = -1;
     };
     static constexpr int kStillDraws = 4;
+    // A queued copy: `box` is what it can touch on screen.
+    struct Draw {
+        SDL_Texture* t;
+        SDL_FRect dst;
+        double angle;
+        SDL_FPoint pivot;
+        SDL_RendererFlip flip;
+        SDL_Color mod;
+        SDL_FRect box;
+    };
+    // Draws of one texture in a row, drawn together.
+    struct Batch {
+        SDL_Texture* t;
+        SDL_FRect box;  // all its draws' boxes
+        std::vector<int> draws;
+    };
+    // How far back a draw looks for a batch of its texture: enough for a screen of cards, bounded
+    // for a frame of thousands of sprites.
+    static constexpr int kBatchLookBack = 48;
 
     SDL_Renderer* r;
     TextCache text;
@@ -115,11 +134,27 @@ struct Renderer::Impl {
     long long frameNo = 0;
     int composes = 0;
     int shapeW = 0, shapeH = 0;  // 0: the picture fills the output
+    std::vector<Draw> draws;
+    std::vector<Batch> batches;
+    int switches = 0;  // texture changes in the last frame drawn
+    bool queueing = false;               // between the first draw queued and flush()
+    std::vector<SDL_Texture*> retired;  // replaced while queueing
 
     explicit Impl(SDL_Renderer* target) : r(target), text(target) {}
     ~Impl() {
         for (auto& [k, p] : pictures)
             if (p.tex) SDL_DestroyTexture(p.tex);
+        for (SDL_Texture* t : retired) SDL_DestroyTexture(t);
+    }
+
+    // A texture replaced while the frame's draws are queued may still be in the queue: it goes once
+    // they are drawn.
+    void retire(SDL_Texture* t) {
+        if (!t) return;
+        if (queueing)
+            retired.push_back(t);
+        else
+            SDL_DestroyTexture(t);
     }
 
     // The size to make a texture of the picture at: the largest drawn so far, never above its own size.
@@ -182,7 +217,7 @@ struct Renderer::Impl {
         auto t0 = std::chrono::steady_clock::now();
         SDL_Texture* t = TextCache::upload(r, small);
         if (t) {
-            if (p.tex) SDL_DestroyTexture(p.tex);
+            retire(p.tex);
             p.tex = t;
             p.version = version;
             p.texW = w;
@@ -203,7 +238,7 @@ struct Renderer::Impl {
     SDL_Texture* uploadWhole(const std::string& name, Picture& p, std::uint64_t version) {
         FrameStats::Scope paint(FrameStats::Part::Paint);
         auto t0 = std::chrono::steady_clock::now();
-        if (p.tex) SDL_DestroyTexture(p.tex);
+        retire(p.tex);
         p.tex = nullptr;
         p.version = version;  // a picture that cannot be made is not retried until it changes
         const Image* img = Assets::picture(name);
@@ -244,7 +279,7 @@ struct Renderer::Impl {
                 FrameStats::Scope paint(FrameStats::Part::Paint);
                 auto t0 = std::chrono::steady_clock::now();
                 if (SDL_Texture* t = TextCache::upload(r, small)) {
-                    SDL_DestroyTexture(p.tex);
+                    retire(p.tex);
                     p.tex = t;
                     p.texW = w;
                     p.texH = h;
@@ -279,7 +314,7 @@ struct Renderer::Impl {
             if (bytes <= kTextureBudgetBytes) break;
             Picture& p = pictures[name];
             bytes -= static_cast<std::size_t>(p.texW) * p.texH * 4;
-            SDL_DestroyTexture(p.tex);
+            retire(p.tex);
             p.tex = nullptr;
             p.version = 0;  // made and uploaded again when next wanted
             p.texW = p.texH = 0;
@@ -311,12 +346,28 @@ struct Renderer::Impl {
         return c.x + radius < 0 || c.y + radius < 0 || c.x - radius > w || c.y - radius > h;
     }
 
-    // `dst` is the rectangle before rotation; `pivot` is relative to its top-left.
-    void copy(SDL_Texture* t, const SDL_FRect& dst, const Placement& pl, SDL_FPoint pivot) {
-        if (pl.angle == 0 && pl.flip == SDL_FLIP_NONE)
-            SDL_RenderCopyF(r, t, nullptr, &dst);  // rotation is slow in software: only when needed
-        else
-            SDL_RenderCopyExF(r, t, nullptr, &dst, pl.angle, &pivot, pl.flip);
+    // `dst` is the rectangle before rotation; `pivot` is relative to its top-left. Queued, and drawn
+    // by flush() once the frame's draws are all known.
+    void copy(SDL_Texture* t, const SDL_FRect& dst, const Placement& pl, SDL_FPoint pivot, SDL_Color mod) {
+        queueing = true;
+        Draw d{t, dst, pl.angle, pivot, pl.flip, mod, dst};
+        if (pl.angle != 0) {
+            // Where the turned rectangle can reach, a pixel wider for the software renderer's rounding.
+            double rad = pl.angle * 3.14159265358979 / 180.0;
+            float c = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
+            float cx = dst.x + pivot.x, cy = dst.y + pivot.y;
+            float x0 = cx, y0 = cy, x1 = cx, y1 = cy;
+            for (float fx : {dst.x - cx, dst.x + dst.w - cx})
+                for (float fy : {dst.y - cy, dst.y + dst.h - cy}) {
+                    float x = cx + fx * c - fy * sn, y = cy + fx * sn + fy * c;
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+            d.box = SDL_FRect{x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
+        }
+        draws.push_back(d);
     }
 
     void drawSprite(const Object& o, const Sprite& s) {
@@ -330,10 +381,8 @@ struct Renderer::Impl {
         if (offScreen(c, 0.5f * std::hypot(dw, dh)) || s.picture.empty()) return;  // no picture given: nothing to draw
         SDL_Texture* t = picture(s.picture);
         if (!t) return;
-        SDL_SetTextureColorMod(t, to8(s.color.r), to8(s.color.g), to8(s.color.b));
-        SDL_SetTextureAlphaMod(t, to8(alpha));
         SDL_FRect dst{c.x - dw / 2, c.y - dh / 2, dw, dh};
-        copy(t, dst, pl, SDL_FPoint{dw / 2, dh / 2});
+        copy(t, dst, pl, SDL_FPoint{dw / 2, dh / 2}, SDL_Color{to8(s.color.r), to8(s.color.g), to8(s.color.b), to8(alpha)});
     }
 
     // The label's texture and the size it was composed at; nullptr when there is nothing to draw.
@@ -405,10 +454,61 @@ struct Renderer::Impl {
         Vec2 a = Camera::worldToScreen(Vec2{m.tx, m.ty});
         float reach = std::hypot(std::max(std::fabs(ox), std::fabs(ox + w)), std::max(std::fabs(oy), std::fabs(oy + h)));
         if (offScreen(a, reach)) return;
-        SDL_SetTextureColorMod(e->tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(e->tex, to8(alpha));
         SDL_FRect dst{a.x + ox, a.y + oy, w, h};
-        copy(e->tex, dst, pl, SDL_FPoint{-ox, -oy});
+        copy(e->tex, dst, pl, SDL_FPoint{-ox, -oy}, SDL_Color{255, 255, 255, to8(alpha)});
+    }
+
+    static bool overlap(const SDL_FRect& a, const SDL_FRect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    }
+    static SDL_FRect unite(const SDL_FRect& a, const SDL_FRect& b) {
+        float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        return SDL_FRect{x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+    }
+
+    // Draws the queued copies, each texture's together where that changes no pixel: a draw joins an
+    // earlier batch of its texture when it overlaps nothing drawn after that batch. Every texture
+    // change costs the software renderer a copy of its whole texturing state for the frame (tens of
+    // kilobytes), and a screen of cards and their labels changes texture at nearly every draw.
+    void flush() {
+        batches.clear();
+        for (int i = 0; i < static_cast<int>(draws.size()); ++i) {
+            const Draw& d = draws[i];
+            int join = -1;
+            int stop = std::max(0, static_cast<int>(batches.size()) - kBatchLookBack);
+            for (int b = static_cast<int>(batches.size()) - 1; b >= stop; --b) {
+                const Batch& bt = batches[b];
+                if (bt.t == d.t) {
+                    join = b;
+                    break;
+                }
+                if (overlap(bt.box, d.box) &&
+                    std::any_of(bt.draws.begin(), bt.draws.end(), [&](int k) { return overlap(draws[k].box, d.box); }))
+                    break;
+            }
+            if (join < 0) {
+                batches.push_back(Batch{d.t, d.box, {}});
+                join = static_cast<int>(batches.size()) - 1;
+            } else {
+                batches[join].box = unite(batches[join].box, d.box);
+            }
+            batches[join].draws.push_back(i);
+        }
+        switches = static_cast<int>(batches.size());
+        for (const Batch& b : batches)
+            for (int k : b.draws) {
+                const Draw& d = draws[k];
+                SDL_SetTextureColorMod(d.t, d.mod.r, d.mod.g, d.mod.b);
+                SDL_SetTextureAlphaMod(d.t, d.mod.a);
+                if (d.angle == 0 && d.flip == SDL_FLIP_NONE)
+                    SDL_RenderCopyF(r, d.t, nullptr, &d.dst);  // rotation is slow in software: only when needed
+                else
+                    SDL_RenderCopyExF(r, d.t, nullptr, &d.dst, d.angle, &d.pivot, d.flip);
+            }
+        draws.clear();
+        queueing = false;
+        for (SDL_Texture* t : retired) SDL_DestroyTexture(t);
+        retired.clear();
     }
 
     // Window mode: every picture of the scene made and uploaded before its first frame shows, the
@@ -505,6 +605,7 @@ bool Renderer::draw() {
         if (o->sprite && o->sprite->visible) d.drawSprite(*o, *o->sprite);
         if (o->label && o->label->visible) d.drawLabel(*o, *o->label);
     }
+    d.flush();
     d.text.endFrame();
     d.forgetGoneLabels();
     if (d.windowMode) d.dropIdle();
@@ -512,6 +613,8 @@ bool Renderer::draw() {
     if (boxed) SDL_RenderSetViewport(r, nullptr);
     return true;
 }
+
+int Renderer::textureChanges() const { return impl_->switches; }
 
 void Renderer::setPictureShape(int w, int h) {
     impl_->shapeW = w;

@@ -30,6 +30,9 @@ public:
     // when the frame was held (window mode) and nothing was drawn.
     bool draw();
 
+    // Texture changes in the last frame drawn: draws of one texture are drawn together wherever that
+    // changes no pixel, as each change costs the renderer's driver time and memory.
+    int textureChanges() const;
     // Labels composed into textures since this renderer was made (a zoom must not compose again).
     int composeCount() const;
     // The size of the texture made for a picture, {0, 0} when there is none yet. In window mode it is

@@ -340,14 +340,16 @@ TEST_F(AssetsWorkerTest, AnExitWithTheWorkersRunningEndsThePlainWay) {
 // The workers paint ahead only as much as the renderer has not taken yet: the rest waits until
 // pixels are handed over (released) or a screen asks for a picture.
 TEST_F(AssetsWorkerTest, PaintingAheadStopsAtItsShareOfMemory) {
-    // Eight pictures fill the share: the few left after the first stop (each worker may finish one
-    // more) then fit in it once the painted ones are handed over.
+    // Eight pictures fill the share exactly: one worker paints ahead at a time, so none starts one
+    // more while another is still at it. The few left then fit in it once the painted ones are
+    // handed over.
     constexpr int kH = 64, kW = static_cast<int>(eng::Assets::kPaintAheadBytes / 8 / (kH * 4));
     constexpr std::size_t kBytes = std::size_t{kW} * kH * 4;
     const int n = static_cast<int>(eng::Assets::kPaintAheadBytes / kBytes) + 4;
     std::atomic<int> made{0};
     for (int i = 0; i < n; ++i)
         eng::Assets::addPictureLazy("p" + std::to_string(i), [&made] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));  // long enough for the workers to overlap
             ++made;
             return eng::Image(kW, kH);
         });
@@ -365,11 +367,9 @@ TEST_F(AssetsWorkerTest, PaintingAheadStopsAtItsShareOfMemory) {
             if (eng::Assets::pictureReady("p" + std::to_string(i))) out.push_back("p" + std::to_string(i));
         return out;
     };
-    eng::Assets::startWorkers(2);
+    eng::Assets::startWorkers(3);
     const int first = settled();
-    EXPECT_LT(first, n);
-    EXPECT_LE(first * kBytes, eng::Assets::kPaintAheadBytes + 2 * kBytes) << "each worker may finish one more";
-    EXPECT_GE(first * kBytes, eng::Assets::kPaintAheadBytes);
+    EXPECT_EQ(first * kBytes, eng::Assets::kPaintAheadBytes);
 
     const std::string last = "p" + std::to_string(n - 1);
     ASSERT_FALSE(eng::Assets::pictureReady(last));
@@ -411,6 +411,28 @@ TEST_F(AssetsWorkerTest, ReleasedPixelsComeBackFromTheirMakerOnlyWhenAskedAgain)
     EXPECT_EQ(made_.size(), 1u);
     EXPECT_EQ(eng::Assets::picture("lazy")->w, 2);
     EXPECT_EQ(made_.size(), 2u);
+}
+
+// A picture's pixels handed over take its scaled copy with them, even one a worker is making as the
+// release comes: nobody would take it, and it would stay for the rest of the run.
+TEST_F(AssetsWorkerTest, AReleaseTakesTheScaledCopyWithIt) {
+    picture("made here");
+    ASSERT_NE(eng::Assets::picture("made here"), nullptr);
+    eng::Assets::askScaled("made here", 1, 1);  // no workers: made at once
+    eng::Assets::releasePixels("made here");
+    eng::Image out;
+    EXPECT_FALSE(eng::Assets::takeScaled("made here", 1, 1, out));
+
+    picture("by a worker", true);
+    eng::Assets::startWorkers(1);
+    eng::Assets::askScaled("by a worker", 1, 1);  // painted first, as it was never made
+    waitStarted();
+    eng::Assets::releasePixels("by a worker");
+    open();
+    eng::Assets::waitAsked();
+    EXPECT_FALSE(eng::Assets::takeScaled("by a worker", 1, 1, out));
+    EXPECT_FALSE(eng::Assets::pictureReady("by a worker")) << "its pixels went after the worker was done";
+    EXPECT_EQ(eng::Assets::picture("by a worker")->w, 2) << "and come back from its maker";
 }
 
 }  // namespace

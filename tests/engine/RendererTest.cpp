@@ -225,6 +225,36 @@ TEST_F(RendererTest, HigherOrderIsDrawnOnTopWhateverTheCreationOrder) {
     }
 }
 
+// Draws of one texture go together only past draws they do not touch, so the stacking on screen is
+// what the draw order says.
+TEST_F(RendererTest, DrawsOfOneTextureGoTogetherOnlyWhereNothingBetweenThemOverlaps) {
+    Assets::addPicture("red", solid(4, 4, 255, 0, 0));
+    Assets::addPicture("blue", solid(4, 4, 0, 0, 255));
+    const Color white = Color::rgba(255, 255, 255);
+    struct Case {
+        const char* what;
+        float secondRedX;
+        int changes;
+    } cases[] = {
+        {"second red clear of the blue: drawn with the first", 200, 2},
+        {"second red over the blue: drawn after it", -120, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sprite("red1", {-200, 0, 0}, {100, 100}, white, 1, "red");
+        sprite("blue", {-150, 0, 0}, {100, 100}, white, 2, "blue");
+        sprite("red2", {c.secondRedX, 0, 0}, {100, 100}, white, 3, "red");
+        draw();
+        EXPECT_EQ(ren_->textureChanges(), c.changes);
+        EXPECT_TRUE(near(atWorld({-175, 0}), kBluePx, 4)) << "blue over the first red: " << atWorld({-175, 0});
+        EXPECT_TRUE(near(atWorld({c.secondRedX + 40, 0}), kRedPx, 4)) << atWorld({c.secondRedX + 40, 0});
+        if (c.secondRedX < 0) {
+            EXPECT_TRUE(near(atWorld({-160, 0}), kRedPx, 4)) << "the second red on top";
+        }
+        Engine::unregisterAll();
+    }
+}
+
 TEST_F(RendererTest, SpriteAlphaBlendsAndIsClamped) {
     struct Case {
         float alpha;
