@@ -231,26 +231,28 @@ TEST_F(RendererTest, DrawsOfOneTextureGoTogetherOnlyWhereNothingBetweenThemOverl
     Assets::addPicture("red", solid(4, 4, 255, 0, 0));
     Assets::addPicture("blue", solid(4, 4, 0, 0, 255));
     const Color white = Color::rgba(255, 255, 255);
+    // The blue square covers x -200..-100, y -50..50, over the first red's right half.
     struct Case {
         const char* what;
-        float secondRedX;
+        Vec3 secondRed;
+        Vec2 size;
+        float rot;
         int changes;
+        Vec2 onTop;  // where the second red must show
     } cases[] = {
-        {"second red clear of the blue: drawn with the first", 200, 2},
-        {"second red over the blue: drawn after it", -120, 3},
+        {"clear of the blue: drawn with the first red", {200, 0, 0}, {100, 100}, 0, 2, {240, 0}},
+        {"over the blue: drawn after it", {-120, 0, 0}, {100, 100}, 0, 3, {-160, 0}},
+        {"over the blue only once turned", {-150, 130, 0}, {200, 20}, 90, 3, {-150, 40}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         sprite("red1", {-200, 0, 0}, {100, 100}, white, 1, "red");
         sprite("blue", {-150, 0, 0}, {100, 100}, white, 2, "blue");
-        sprite("red2", {c.secondRedX, 0, 0}, {100, 100}, white, 3, "red");
+        sprite("red2", c.secondRed, c.size, white, 3, "red")->rot = c.rot;
         draw();
         EXPECT_EQ(ren_->textureChanges(), c.changes);
         EXPECT_TRUE(near(atWorld({-175, 0}), kBluePx, 4)) << "blue over the first red: " << atWorld({-175, 0});
-        EXPECT_TRUE(near(atWorld({c.secondRedX + 40, 0}), kRedPx, 4)) << atWorld({c.secondRedX + 40, 0});
-        if (c.secondRedX < 0) {
-            EXPECT_TRUE(near(atWorld({-160, 0}), kRedPx, 4)) << "the second red on top";
-        }
+        EXPECT_TRUE(near(atWorld(c.onTop), kRedPx, 4)) << atWorld(c.onTop);
         Engine::unregisterAll();
     }
 }
