@@ -39,6 +39,8 @@ std::uint8_t to8(float f) {
 
 bool finite(float v) { return std::isfinite(v); }
 
+constexpr double kDegPerRad = 180.0 / 3.14159265358979;
+
 // An object's world transform as SDL draws things: scale, a clockwise screen angle and a flip.
 struct Placement {
     float sx = 1, sy = 1;  // world scale, both positive
@@ -54,7 +56,7 @@ Placement place(const Affine& m) {
     if (sx <= 1e-9f) return p;
     float det = m.a * m.d - m.b * m.c;
     float sy = det / sx;
-    double deg = std::atan2(m.b, m.a) * 180.0 / 3.14159265358979;
+    double deg = std::atan2(m.b, m.a) * kDegPerRad;
     if (sy < 0) {
         // Mirrored: a vertical flip at this angle, or the same as a horizontal one half a turn on.
         // Pick the smaller angle, so a plain mirror (scale.x = -1) needs no rotation at all.
@@ -136,9 +138,8 @@ struct Renderer::Impl {
     int shapeW = 0, shapeH = 0;  // 0: the picture fills the output
     std::vector<Draw> draws;
     std::vector<Batch> batches;
-    int switches = 0;  // texture changes in the last frame drawn
-    bool queueing = false;               // between the first draw queued and flush()
-    std::vector<SDL_Texture*> retired;  // replaced while queueing
+    int switches = 0;                   // texture changes in the last frame drawn
+    std::vector<SDL_Texture*> retired;  // replaced while draws were queued
 
     explicit Impl(SDL_Renderer* target) : r(target), text(target) {}
     ~Impl() {
@@ -151,7 +152,7 @@ struct Renderer::Impl {
     // they are drawn.
     void retire(SDL_Texture* t) {
         if (!t) return;
-        if (queueing)
+        if (!draws.empty())
             retired.push_back(t);
         else
             SDL_DestroyTexture(t);
@@ -349,11 +350,10 @@ struct Renderer::Impl {
     // `dst` is the rectangle before rotation; `pivot` is relative to its top-left. Queued, and drawn
     // by flush() once the frame's draws are all known.
     void copy(SDL_Texture* t, const SDL_FRect& dst, const Placement& pl, SDL_FPoint pivot, SDL_Color mod) {
-        queueing = true;
         Draw d{t, dst, pl.angle, pivot, pl.flip, mod, dst};
         if (pl.angle != 0) {
             // Where the turned rectangle can reach, a pixel wider for the software renderer's rounding.
-            double rad = pl.angle * 3.14159265358979 / 180.0;
+            double rad = pl.angle / kDegPerRad;
             float c = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
             float cx = dst.x + pivot.x, cy = dst.y + pivot.y;
             float x0 = cx, y0 = cy, x1 = cx, y1 = cy;
@@ -506,7 +506,6 @@ struct Renderer::Impl {
                     SDL_RenderCopyExF(r, d.t, nullptr, &d.dst, d.angle, &d.pivot, d.flip);
             }
         draws.clear();
-        queueing = false;
         for (SDL_Texture* t : retired) SDL_DestroyTexture(t);
         retired.clear();
     }
