@@ -9,8 +9,6 @@
 #include "engine/Object.h"
 #include "engine/Store.h"
 
-int BASE::bkend = 2;
-MOFU_FIELD(BASE, bkend);
 int BASE::adnet = 2;
 MOFU_FIELD(BASE, adnet);
 int BASE::adalt = 2;
@@ -19,9 +17,6 @@ bool BASE::adnet_id = false;
 MOFU_FIELD(BASE, adnet_id);
 bool BASE::adalt_id = false;
 MOFU_FIELD(BASE, adalt_id);
-
-std::string BASE::upddata = "mofuVersionRec01";
-MOFU_FIELD(BASE, upddata);
 
 // Our own placeholder ids in the networks' forms; the release build puts the real ones here.
 std::string BASE::banner_adnet_id = "mofu-adnet-0000000000000000/0000000001";

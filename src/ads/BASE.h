@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "cloud/CloudSwitches.h"
 #include "engine/Component.h"
 
 // The persistent base object: advert switches and settings, the advert state machines, the screens'
@@ -9,7 +10,7 @@
 // whole process. Its start sets up the window and, once per process, reads the launch counter and the
 // stored periods; every frame it turns the screens' requests into show requests for the adapters and
 // starts the ad-free periods the primary network reports.
-class BASE : public eng::Component {
+class BASE : public eng::Component, public CloudSwitches {
 public:
     void created() override;
     void start() override;
@@ -28,12 +29,10 @@ public:
     static const char* const kTestInterAdaltId;
     static const char* const kTestRewordAdaltId;
 
-    static int bkend;  // cloud service switch: 0 or less turns every cloud step off
+    // The cloud switch `bkend` and the version record id `upddata` are CloudSwitches', read below us.
     static int adnet;  // primary network: 0 or less off, 1 test, 2 or more live
     static int adalt;  // secondary network, same values
     static bool adnet_id, adalt_id;  // network enabled (set at start from its switch)
-
-    static std::string upddata;  // objectId of the version record: 16 letters and digits
 
     // Build settings of the two networks, the same for every installation.
     static std::string banner_adnet_id, inter_adnet_id, reword_adnet_id;  // 38-character unit ids

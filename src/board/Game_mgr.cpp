@@ -12,10 +12,10 @@
 #include "engine/Fields.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
-#include "screens/Gate.h"
-#include "screens/Menu_mgr.h"
+#include "state/DoorState.h"
 #include "state/Main.h"
-#include "versus/Result_str.h"
+#include "state/MenuState.h"
+#include "state/ResultStrState.h"
 
 float Game_mgr::end = 0;
 float Game_mgr::x = 0;
@@ -31,10 +31,6 @@ int Game_mgr::neko[20] = {};
 int Game_mgr::hex[20] = {};
 float Game_mgr::nekoz[10][2] = {};
 bool Game_mgr::neko_b[20] = {};
-int Game_mgr::sta = 0;
-int Game_mgr::bullet = 0;
-int Game_mgr::reword = 0;
-int Game_mgr::reword_true = 0;
 int Game_mgr::user[6] = {};
 int Game_mgr::turn = 0;
 int Game_mgr::targetx[5] = {};
@@ -55,10 +51,6 @@ MOFU_FIELD(Game_mgr, neko);
 MOFU_FIELD(Game_mgr, hex);
 MOFU_FIELD(Game_mgr, nekoz);
 MOFU_FIELD(Game_mgr, neko_b);
-MOFU_FIELD(Game_mgr, sta);
-MOFU_FIELD(Game_mgr, bullet);
-MOFU_FIELD(Game_mgr, reword);
-MOFU_FIELD(Game_mgr, reword_true);
 MOFU_FIELD(Game_mgr, user);
 MOFU_FIELD(Game_mgr, turn);
 MOFU_FIELD(Game_mgr, targetx);
@@ -80,12 +72,12 @@ void setColor(eng::Object* o, eng::Color c) {
 }  // namespace
 
 int Game_mgr::stage() {
-    int s = Menu_mgr::stage;
+    int s = MenuState::stage;
     return s >= 1 && s <= 20 ? s : 0;
 }
 
 int Game_mgr::side() {
-    if (Menu_mgr::mode == 2) return 9;
+    if (MenuState::mode == 2) return 9;
     // The tables of spacing and scale stop at 4 and 9, and so does every board the catalogue names.
     return std::clamp(Main::hex[stage()], 4, 9);
 }
@@ -129,7 +121,7 @@ std::vector<std::pair<int, int>> Game_mgr::shape(int id) {
 }
 
 void Game_mgr::get_end() {
-    if (Menu_mgr::mode == 2) {
+    if (MenuState::mode == 2) {
         end = 4;
         return;
     }
@@ -184,7 +176,7 @@ void Game_mgr::next() {
 
 void Game_mgr::Get_hit() {
     get_end();
-    const bool versus = Menu_mgr::mode == 2;
+    const bool versus = MenuState::mode == 2;
     const int n = versus ? 9 : side();
     const int slots = std::min(versus ? 5 : Main::qua[stage()], kMaxSlots);
     int j = 1;
@@ -228,12 +220,12 @@ void Game_mgr::Get_hit() {
             ++j;
         }
         ++error;
-        if (error >= 100) Gate::sta = 3;
+        if (error >= 100) DoorState::sta = 3;
     }
 }
 
 void Game_mgr::init1() {
-    const bool versus = Menu_mgr::mode == 2;
+    const bool versus = MenuState::mode == 2;
     move = -1;
     sta = 0;
     error = 0;
@@ -273,7 +265,7 @@ void Game_mgr::init1() {
 }
 
 int Game_mgr::opponent(int i) {
-    const int vs = Menu_mgr::vs;
+    const int vs = MenuState::vs;
     if (vs < 1 || vs > 4 || i < 1 || i > 5) return 0;
     const int id = Main::enemynum[vs][i];
     return id >= 1 && id <= 20 ? id : 0;
@@ -292,7 +284,7 @@ bool Game_mgr::teamsUsable() {
 }
 
 void Game_mgr::init2() {
-    if (Menu_mgr::mode != 2) return;
+    if (MenuState::mode != 2) return;
     for (int i = 1; i <= 5; ++i) {
         neko[10 + i] = mine(i);
         hex[10 + i] = Main::neko_hex[mine(i)];
@@ -305,9 +297,9 @@ void Game_mgr::init2() {
 void Game_mgr::start() {}
 
 void Game_mgr::sceneStart() {
-    const bool versus = Menu_mgr::mode == 2;
+    const bool versus = MenuState::mode == 2;
     Main::scene = 3;
-    Menu_mgr::sta = 0;
+    MenuState::sta = 0;
     auto labelNamed = [](const char* name) { return eng::Engine::find(name); };
     bullet_s = labelNamed("bullet_s");
     start_s = labelNamed("start");
@@ -318,7 +310,7 @@ void Game_mgr::sceneStart() {
     if (!versus && stage() == 0) {
         // Nothing usable was chosen: there is no board to play, so go back to the menu.
         eng::Device::log("board: no creature chosen");
-        Gate::sta = 3;
+        DoorState::sta = 3;
         sta = 60;
         return;
     }
@@ -348,7 +340,7 @@ void Game_mgr::step() {
         started_ = true;
         sceneStart();
     }
-    const bool versus = Menu_mgr::mode == 2;
+    const bool versus = MenuState::mode == 2;
     if (versus && turn >= 1) ++turn;
     switch (sta) {
         case -1:
@@ -399,7 +391,7 @@ void Game_mgr::step() {
                 eng::Device::log("board: no usable team or opponent");
                 // Nothing is hidden, so no tile takes a creature for found while the doors close.
                 std::memset(hit, 0, sizeof hit);
-                Gate::sta = 3;
+                DoorState::sta = 3;
                 sta = 60;
                 break;
             }
@@ -410,11 +402,11 @@ void Game_mgr::step() {
         case 8:
             setText(result, "かいし！");
             setColor(result, eng::Color::rgba(255, 100, 100, 255));
-            Result_str::sta = 1;
+            ResultStrState::sta = 1;
             sta = 9;
             break;
         case 9:
-            if (Result_str::sta == 0) sta = 10;
+            if (ResultStrState::sta == 0) sta = 10;
             break;
         default:
             if (sta >= 20 && sta <= 30) showResult();
@@ -425,7 +417,7 @@ void Game_mgr::step() {
 
 void Game_mgr::layoutStep() {
     const int n = side();
-    const bool versus = Menu_mgr::mode == 2;
+    const bool versus = MenuState::mode == 2;
     const bool make = count > 2 || (count == 2 && n > 5) || (count >= 1 && n > 7) || (count >= 1 && versus);
     if (!make) {
         ++count;
@@ -445,7 +437,7 @@ void Game_mgr::createTile() {
 }
 
 void Game_mgr::createPieces() {
-    const bool versus = Menu_mgr::mode == 2;
+    const bool versus = MenuState::mode == 2;
     const int pieces = std::min(versus ? 5 : Main::qua[stage()], kMaxSlots);
     for (int i = 1; i <= pieces; ++i) {
         eng::Object* p = eng::Engine::create(
@@ -461,7 +453,7 @@ void Game_mgr::resetHit() {
 }
 
 void Game_mgr::showVersusResult() {
-    const int vs = Menu_mgr::vs;
+    const int vs = MenuState::vs;
     if (vs < 1 || vs > 4) return;
     // Once the flush has booked the battle it zeroes the stakes: the texts keep what was booked.
     if (Main::enemyp[vs][1] == 0) return;
@@ -482,9 +474,9 @@ void Game_mgr::showVersusResult() {
 }
 
 void Game_mgr::showResult() {
-    if (sta == 20) Result_str::sta = 1;
-    if (Gate::sta != 3 && Gate::sta != 4 && Menu_mgr::mode == 2) showVersusResult();
-    if (Gate::sta != 3 && Gate::sta != 4 && Menu_mgr::mode != 2) {
+    if (sta == 20) ResultStrState::sta = 1;
+    if (DoorState::sta != 3 && DoorState::sta != 4 && MenuState::mode == 2) showVersusResult();
+    if (DoorState::sta != 3 && DoorState::sta != 4 && MenuState::mode != 2) {
         const int s = stage();
         const int qua = Main::qua[s];
         setText(result, reword == qua ? "かんぺき！" : reword < 1 ? "しっぱい…" : "せいこう！");
@@ -497,7 +489,7 @@ void Game_mgr::showResult() {
 }
 
 void Game_mgr::labels() {
-    const bool versus = Menu_mgr::mode == 2;
+    const bool versus = MenuState::mode == 2;
     if (versus && start_s) {
         bool rejected = false, placed = true;
         for (int i = 1; i <= 5; ++i) {
@@ -516,7 +508,7 @@ void Game_mgr::labels() {
     }
     setText(bullet_s, std::to_string(bullet));
     if (!versus) setText(reword_s, "×" + std::to_string(reword));
-    if (versus && Gate::sta == 0) {
+    if (versus && DoorState::sta == 0) {
         vspoint[0] = vspoint[1] = 0;
         for (int i = 1; i <= 5; ++i) {
             if (hex[10 + i] > 0) vspoint[0] += Main::point[mine(i)];

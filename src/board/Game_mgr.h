@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "state/BoardState.h"
 
 namespace eng {
 class Object;
@@ -11,8 +12,9 @@ class Object;
 
 // The board controller: one per board scene. It lays the tiles out in a spiral, hides the creatures,
 // runs the game's state machine and writes the result that the flush books. Tiles, pieces and the
-// result screen talk to it only through the class-wide fields below.
-class Game_mgr : public eng::Component {
+// result screen talk to it only through the class-wide fields below and the game's (BoardState:
+// `sta`, `bullet`, `reword`, `reword_true`), which the flush reads from below the board.
+class Game_mgr : public eng::Component, public BoardState {
 public:
     // The board. Indexes into hit/brank are [column][row], 1..N used.
     static float end;   // half the board's extent; shrinks during the layout, get_end restores it
@@ -27,12 +29,6 @@ public:
     static int hex[20];          // cells of each slot's creature still covered; 0 is found
     static float nekoz[10][2];   // centre of each slot's creature, board units
     static bool neko_b[20];      // the slot's creature has been uncovered completely
-
-    // The game.
-    static int sta;          // the controller's state (layout, play, grading, result, leaving)
-    static int bullet;       // taps left
-    static int reword;       // creatures found this game
-    static int reword_true;  // collect: found ones under the cap; versus: the signed point change
 
     // Versus only; kept here so the tiles and pieces can test them in both modes.
     static int user[6];      // state of hiding piece 11..15 at index 1..5

@@ -7,9 +7,9 @@
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
-#include "screens/Menu_mgr.h"
-#include "screens/dialog.h"
-#include "versus/Result_panel.h"
+#include "state/DialogState.h"
+#include "state/MenuState.h"
+#include "state/ResultState.h"
 
 const char* const Mofu::mofu[20] = {"mofu/0", "mofu/1", "mofu/2", "mofu/3", "mofu/4", nullptr, nullptr,
                                     nullptr,  nullptr,  nullptr,  "mofu/10", "mofu/11", "mofu/12", nullptr,
@@ -48,9 +48,9 @@ void Mofu::start() {
 }
 
 void Mofu::press(eng::Vec2) {
-    const bool versus = Menu_mgr::mode == 2;
-    if (Game_mgr::sta != 10 || sta != 0 || Game_mgr::bullet <= 0 || dialog::sta != 0 || blank) return;
-    if (Menu_mgr::mode != 1 && !versus) return;
+    const bool versus = MenuState::mode == 2;
+    if (Game_mgr::sta != 10 || sta != 0 || Game_mgr::bullet <= 0 || DialogState::sta != 0 || blank) return;
+    if (MenuState::mode != 1 && !versus) return;
     if (versus && Game_mgr::turn != 0) return;
     Game_mgr::bullet -= 1;
     if (versus) Game_mgr::turn = 1;
@@ -66,10 +66,10 @@ bool Mofu::hintAt() const {
 void Mofu::step() {
     if (blank && Game_mgr::sta == 2 && cell() == 0 && x >= 1 && x <= 19 && y >= 1 && y <= 19)
         Game_mgr::brank[x][y] = -1;
-    if (Menu_mgr::mode == 2) opponentChoice();
+    if (MenuState::mode == 2) opponentChoice();
     if (sta == 1) animate();
     if (removeIfFound()) return;
-    if (Result_panel::clearsBoard()) eng::Engine::destroy(&object());
+    if (ResultState::clearsBoard()) eng::Engine::destroy(&object());
 }
 
 void Mofu::opponentChoice() {
@@ -124,7 +124,7 @@ void Mofu::animate() {
         o.scale.x += size.x * -0.05f;
         o.scale.y += size.y * 0.05f;
     } else if (count == 41) {
-        const bool versus = Menu_mgr::mode == 2;
+        const bool versus = MenuState::mode == 2;
         if (Game_mgr::bullet < 1 && (!versus || Game_mgr::turn == 0)) Game_mgr::sta = 20;
         const int c = cell();
         if (c > 0) Game_mgr::hex[c] -= 1;

@@ -6,9 +6,9 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
-#include "screens/Menu_mgr.h"
 #include "state/Main.h"
-#include "versus/Result_panel.h"
+#include "state/MenuState.h"
+#include "state/ResultState.h"
 
 const char* const Neko::neko[21] = {nullptr,   "neko/1",  "neko/2",  "neko/3",  "neko/4",  "neko/5",  "neko/6",
                                     "neko/7",  "neko/8",  "neko/9",  "neko/10", "neko/11", "neko/12", "neko/13",
@@ -44,12 +44,12 @@ int Neko::scaleFor(int side) {
 void Neko::start() {
     eng::Object& o = object();
     num = slotFromName(o.name);
-    const bool versus = Menu_mgr::mode == 2;
+    const bool versus = MenuState::mode == 2;
     int id = 0;
     if (!versus) {
         id = Game_mgr::stage();
     } else if (num >= 1 && num <= 5) {
-        const int vs = Menu_mgr::vs;
+        const int vs = MenuState::vs;
         if (vs >= 1 && vs <= 4) id = Main::enemynum[vs][num];
     } else if (num >= 11 && num <= 15) {
         id = Main::user_card[num - 10];
@@ -92,7 +92,7 @@ void Neko::fitTray(float scale) {
 
 void Neko::step() {
     if (num >= 0 && num < 20 && Game_mgr::neko_b[num] && sta == 0) reveal();
-    if (Result_panel::clearsBoard() && num > 0) eng::Engine::destroy(&object());
+    if (ResultState::clearsBoard() && num > 0) eng::Engine::destroy(&object());
 }
 
 void Neko::reveal() {
@@ -109,7 +109,7 @@ void Neko::reveal() {
         o.scale = {o.scale.x + size.x * 0.05f, o.scale.y + size.y * -0.05f};
     } else if (count == 41) {
         Game_mgr::reword += 1;
-        const bool versus = Menu_mgr::mode == 2;
+        const bool versus = MenuState::mode == 2;
         if (versus && num >= 11 && num <= 15) {
             const int id = Main::user_card[num - 10];
             // The same creature may stand in several slots with fewer owned: never below none.

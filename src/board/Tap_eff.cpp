@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
-#include "screens/Menu_mgr.h"
+#include "state/MenuState.h"
 
 const char* const Tap_eff::eff[2] = {"tap_eff/0", "tap_eff/1"};
 
@@ -15,7 +15,7 @@ int Tap_eff::scaleFor(int side) {
     return table[std::clamp(side, 4, 9) - 4];
 }
 
-int Tap_eff::currentScale() { return Menu_mgr::mode == 2 ? 55 : scaleFor(Game_mgr::side()); }
+int Tap_eff::currentScale() { return MenuState::mode == 2 ? 55 : scaleFor(Game_mgr::side()); }
 
 void Tap_eff::registerResource() {
     eng::Engine::addResource("tap_eff", [](eng::Object& o) {

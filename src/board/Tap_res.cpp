@@ -4,7 +4,7 @@
 #include "board/Tap_eff.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
-#include "versus/Result_panel.h"
+#include "state/ResultState.h"
 
 const char* const Tap_res::res[2] = {"tap_res/0", "tap_res/1"};
 
@@ -39,5 +39,5 @@ void Tap_res::start() {
 }
 
 void Tap_res::step() {
-    if ((hit > 0 && Game_mgr::hex[hit] == 0) || Result_panel::clearsBoard()) eng::Engine::destroy(&object());
+    if ((hit > 0 && Game_mgr::hex[hit] == 0) || ResultState::clearsBoard()) eng::Engine::destroy(&object());
 }

@@ -1,7 +1,7 @@
 #include "cloud/BASE_bkend.h"
 
-#include "ads/BASE.h"
 #include "cloud/Cloud.h"
+#include "cloud/CloudSwitches.h"
 #include "engine/Device.h"
 #include "engine/Fields.h"
 #include "engine/Store.h"
@@ -28,7 +28,7 @@ static const bool base_bkend_records_reset = ::eng::Fields::onReset([] {
 });
 
 void BASE_bkend::step() {
-    if (BASE::bkend < 1) return;
+    if (CloudSwitches::bkend < 1) return;
     if (limit < kTick) {
         ++limit;
         return;
@@ -58,7 +58,7 @@ void BASE_bkend::tick() {
         upd = false;
         try {
             CloudQuery q(kVersionClass);
-            q.equalTo("objectId", BASE::upddata).include("ver");
+            q.equalTo("objectId", CloudSwitches::upddata).include("ver");
             Cloud::client().find(q, [](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>& records) {
                 if (e) return;
                 for (const auto& r : records) {

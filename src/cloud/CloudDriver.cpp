@@ -4,8 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "ads/BASE.h"
 #include "cloud/Cloud.h"
+#include "cloud/CloudSwitches.h"
 #include "cloud/EmbeddedCloud.h"
 #include "engine/Script.h"
 
@@ -73,7 +73,7 @@ void CloudDriver::run(const std::vector<std::string>& tok) {
     } else if (what == "rank" && tok.size() == 6) {
         cloud->adminAddRank(text(tok[2]), text(tok[3]), number(tok[4]), number(tok[5]));
     } else if (what == "version" && tok.size() == 3) {
-        cloud->adminPut("vrec", BASE::upddata, {{"and", number(tok[2])}});
+        cloud->adminPut("vrec", CloudSwitches::upddata, {{"and", number(tok[2])}});
     } else {
         throw std::runtime_error(kUsage);
     }

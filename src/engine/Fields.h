@@ -210,3 +210,7 @@ private:
 // One line per field, after its definition: MOFU_FIELD(Main, neko_have);
 #define MOFU_FIELD(Class, field) \
     static const bool MOFU_FIELD_CAT(mofu_field_, __COUNTER__) = ::eng::Fields::add(#Class, #field, Class::field)
+// A field declared in a lower layer's state struct but known to scripts and dumps by the name of the
+// component that derives from it: MOFU_FIELD_AS(Menu_mgr, MenuState, mode) is the path Menu_mgr.mode.
+#define MOFU_FIELD_AS(Name, Class, field) \
+    static const bool MOFU_FIELD_CAT(mofu_field_, __COUNTER__) = ::eng::Fields::add(#Name, #field, Class::field)

@@ -8,8 +8,6 @@
 #include "engine/Random.h"
 #include "state/Main.h"
 
-int Gate::sta = 0;
-MOFU_FIELD(Gate, sta);
 
 namespace {
 // A door's picture is this many local units across; at the resting scale of 80 it covers the canvas.

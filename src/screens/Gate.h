@@ -3,14 +3,13 @@
 
 #include "engine/Component.h"
 #include "engine/Geometry.h"
+#include "state/DoorState.h"
 
 // One of the three transition doors ("gate1".."gate3"). Closing, they slide in from the right over the
 // screen; growing, they swell until the next scene loads; opening, the first door fades away in the
-// new scene. The door state is class-wide so that it survives the scene change.
-class Gate : public eng::Component {
+// new scene. The door state (DoorState) is class-wide so that it survives the scene change.
+class Gate : public eng::Component, public DoorState {
 public:
-    static int sta;  // 0 idle, 3 closing, 4 growing, 1 opening
-
     int num = 0;            // 1, 2 or 3, from the object name
     eng::Vec3 tmp{};        // position
     eng::Vec3 size{};       // scale

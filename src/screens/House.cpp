@@ -5,8 +5,6 @@
 #include "engine/Object.h"
 #include "screens/Menu_mgr.h"
 
-int House::sta = 0;
-MOFU_FIELD(House, sta);
 
 void House::start() {
     tmp = object().pos;

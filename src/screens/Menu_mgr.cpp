@@ -15,19 +15,6 @@
 #include "ads/BASE.h"
 #endif
 
-int Menu_mgr::sta = 0;
-MOFU_FIELD(Menu_mgr, sta);
-int Menu_mgr::mode = 0;
-MOFU_FIELD(Menu_mgr, mode);
-int Menu_mgr::stage = 0;
-MOFU_FIELD(Menu_mgr, stage);
-int Menu_mgr::vs = 0;
-MOFU_FIELD(Menu_mgr, vs);
-int Menu_mgr::select = 0;
-MOFU_FIELD(Menu_mgr, select);
-int Menu_mgr::num = 0;
-MOFU_FIELD(Menu_mgr, num);
-
 namespace {
 void setText(eng::Object* o, const std::string& t) {
     if (o && o->label) o->label->text = t;

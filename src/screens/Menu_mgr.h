@@ -2,22 +2,17 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "state/MenuState.h"
 
 namespace eng {
 class Object;
 }
 
-// The menu controller. Its class-wide selection state is read by most screens and by the save flush.
-// On the menu it works out the class at the start, deals the cards and keeps the labels up to date.
-class Menu_mgr : public eng::Component {
+// The menu controller. Its class-wide selection state (MenuState) is read by most screens and by the
+// save flush. On the menu it works out the class at the start, deals the cards and keeps the labels up
+// to date.
+class Menu_mgr : public eng::Component, public MenuState {
 public:
-    static int sta;     // 0 while the cards are dealt, 1 once dealing is finished
-    static int mode;    // 1 collect, 2 versus; 0 only before the first menu start
-    static int stage;   // creature id of the chosen card, 0 none
-    static int vs;      // -1 choosing the versus team, 0 nothing, 1..4 the chosen opponent
-    static int select;  // team cards picked so far
-    static int num;     // cards dealt so far in this menu visit
-
     // Per menu: its labels, found by name among the scene's objects when the menu starts.
     eng::Object* uclass = nullptr;
     eng::Object* myname = nullptr;

@@ -20,8 +20,6 @@
 #include "screens/Menu_mgr.h"
 #include "state/Main.h"
 
-int dialog::sta = 0;
-MOFU_FIELD(dialog, sta);
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "state/DialogState.h"
 
 namespace eng {
 class Object;
@@ -10,12 +11,10 @@ class TextInput;
 }  // namespace eng
 
 // A modal dialog window. At most one exists at a time; the hub creates it for a request and the
-// window runs itself through `sta`: it zooms open, shows the request texts, keeps the ranking up to
+// window runs itself through `sta` (DialogState): it zooms open, shows the request texts, keeps the ranking up to
 // date while open, and zooms shut once a button (or the back key, or a new request) sets state 3.
-class dialog : public eng::Component {
+class dialog : public eng::Component, public DialogState {
 public:
-    static int sta;  // 0 no window, 1 opening, 2 open, 3 closing
-
     // A label of the window and the box its text must stay inside (local units at full size).
     // Texts are broken into lines to fit the width and shrunk, when need be, to fit the height.
     struct Slot {

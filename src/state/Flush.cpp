@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "board/Game_mgr.h"
 #include "cloud/BASE_bkend.h"
 #include "cloud/Cloud.h"
 #include "engine/Store.h"
-#include "screens/Menu_mgr.h"
+#include "state/BoardState.h"
 #include "state/Hourly.h"
 #include "state/Main.h"
+#include "state/MenuState.h"
 #include "state/Ranking.h"
 #include "state/SafeRead.h"
 
@@ -90,22 +90,22 @@ void Flush::week() {
 }
 
 void Flush::reward() {
-    if (Menu_mgr::mode == 1) {
-        const int s = Menu_mgr::stage;
+    if (MenuState::mode == 1) {
+        const int s = MenuState::stage;
         if (s < 1 || s > 20) return;  // no creature was played: nothing to book
         int& have = Main::neko_have[s];
         have = static_cast<int>(
-            std::clamp<long long>(static_cast<long long>(have) + Game_mgr::reword, 0, SafeRead::kCounterMax));
+            std::clamp<long long>(static_cast<long long>(have) + BoardState::reword, 0, SafeRead::kCounterMax));
         if (have >= Main::neko_max) have = Main::neko_max;
-        long long gain = static_cast<long long>(Main::point[s]) * Game_mgr::reword_true;
-        if (Game_mgr::reword == Main::qua[s]) gain += Main::point[s] + 10LL * Game_mgr::bullet;
+        long long gain = static_cast<long long>(Main::point[s]) * BoardState::reword_true;
+        if (BoardState::reword == Main::qua[s]) gain += Main::point[s] + 10LL * BoardState::bullet;
         Main::user_point[0] = addPoints(Main::user_point[0], gain);
         Store::setInt("user_point_0", Main::user_point[0]);
         Store::setInt("neko_have_" + std::to_string(s), have);
-    } else if (Menu_mgr::mode == 2) {
-        Main::user_point[1] = addPoints(Main::user_point[1], Game_mgr::reword_true);
+    } else if (MenuState::mode == 2) {
+        Main::user_point[1] = addPoints(Main::user_point[1], BoardState::reword_true);
         Store::setInt("user_point_1", Main::user_point[1]);
-        Hourly::markBattled(Menu_mgr::vs);  // ignores a selection that is no opponent slot
+        Hourly::markBattled(MenuState::vs);  // ignores a selection that is no opponent slot
     }
 }
 
@@ -114,11 +114,11 @@ void Flush::gameFinished() {
     Main::game_finish_s = false;
     reward();
     try {
-        if (Menu_mgr::mode == 1) {
+        if (MenuState::mode == 1) {
             Main::game_col = std::min(Main::game_col + 1, SafeRead::kCounterMax);
             Store::setInt("game_col", Main::game_col);
             BASE_bkend::user->set("sta02_col", Main::game_col);
-        } else if (Menu_mgr::mode == 2) {
+        } else if (MenuState::mode == 2) {
             Main::game_ver = std::min(Main::game_ver + 1, SafeRead::kCounterMax);
             Store::setInt("game_ver", Main::game_ver);
             BASE_bkend::user->set("sta02_ver", Main::game_ver);

@@ -14,14 +14,14 @@
 #include "engine/Fields.h"
 #include "engine/Store.h"
 #include "engine/Utf8.h"
-#include "screens/Gate.h"
-#include "screens/Menu_mgr.h"
-#include "screens/dialog.h"
 #include "state/Calendar.h"
 #include "state/Catalogue.h"
+#include "state/DialogState.h"
 #include "state/Dialog_catalogue.h"
+#include "state/DoorState.h"
 #include "state/Flush.h"
 #include "state/Hourly.h"
+#include "state/MenuState.h"
 #include "state/SafeRead.h"
 
 using eng::Store;
@@ -187,8 +187,8 @@ void Main::created() {
     if (!begin) load = true;
     // A window goes with its scene; if one was up when this scene replaced the last, nothing is left
     // to close it, and every screen that waits for "no window" would wait for ever.
-    if (dialog::sta != 0 && eng::Engine::countPrefix("dialog/") == 0) {
-        dialog::sta = 0;
+    if (DialogState::sta != 0 && eng::Engine::countPrefix("dialog/") == 0) {
+        DialogState::sta = 0;
         title = text1 = text2 = text3 = text4 = y = n = "";
     }
     if (debug) {
@@ -219,14 +219,14 @@ void Main::backKey() {
     if (debug && log != 4) BASE::reword_show = true;  // day 4 is the day without adverts
     if (scene != 2) return;
     // While the doors move the play is already paid for: nothing may undo the choice behind it.
-    if (Gate::sta != 0) return;
+    if (DoorState::sta != 0) return;
     // Innermost first: the window, then the card, then the versus choice, then the quit question.
-    if (dialog::sta == 2)
-        dialog::sta = 3;
-    else if (Menu_mgr::stage >= 1)
-        Menu_mgr::stage = 0;
-    else if (Menu_mgr::vs != 0)
-        Menu_mgr::vs = 0;
+    if (DialogState::sta == 2)
+        DialogState::sta = 3;
+    else if (MenuState::stage >= 1)
+        MenuState::stage = 0;
+    else if (MenuState::vs != 0)
+        MenuState::vs = 0;
     else if (title != "終了確認")
         _title = "終了確認";
     eng::Audio::play(sound);
@@ -236,11 +236,11 @@ void Main::dialogRequests() {
     const std::string wanted = _title.value_or("");
     const bool differs = title.value_or("") != wanted;
     // A new request closes the open window first; it is served once that window has gone.
-    if (differs && !wanted.empty() && dialog::sta == 2) {
-        dialog::sta = 3;
+    if (differs && !wanted.empty() && DialogState::sta == 2) {
+        DialogState::sta = 3;
         return;
     }
-    if (dialog::sta != 0 || !differs) return;
+    if (DialogState::sta != 0 || !differs) return;
     const Dialog_catalogue::Entry* entry = wanted.empty() ? nullptr : Dialog_catalogue::find(wanted);
     if (!entry) {
         // Nothing to show: an unknown title is dropped, and a title left behind without a window is cleared.
@@ -256,7 +256,7 @@ void Main::dialogRequests() {
         return;
     }
     unserved.clear();
-    dialog::sta = 1;
+    DialogState::sta = 1;
     title = wanted;
     Dialog_catalogue::fill(*entry, *this);
     eng::Engine::create(entry->resource, entry->pos);

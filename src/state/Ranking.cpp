@@ -5,9 +5,9 @@
 
 #include "cloud/BASE_bkend.h"
 #include "cloud/Cloud.h"
-#include "screens/Menu_mgr.h"
 #include "state/Flush.h"
 #include "state/Main.h"
+#include "state/MenuState.h"
 
 namespace {
 
@@ -22,14 +22,14 @@ CloudQuery thisWeek(const std::string& week, const std::string& key) {
 }  // namespace
 
 std::string Ranking::scoreKey() {
-    if (Menu_mgr::mode == 1) return "11col";
-    if (Menu_mgr::mode == 2) return "12ver";
+    if (MenuState::mode == 1) return "11col";
+    if (MenuState::mode == 2) return "12ver";
     return {};
 }
 
 int Ranking::myPoints() {
-    if (Menu_mgr::mode == 1) return Main::user_point[0];
-    if (Menu_mgr::mode == 2) return Main::user_point[1];
+    if (MenuState::mode == 1) return Main::user_point[0];
+    if (MenuState::mode == 2) return Main::user_point[1];
     return 0;
 }
 

@@ -12,8 +12,8 @@
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
-#include "screens/Menu_mgr.h"
 #include "state/Main.h"
+#include "state/MenuState.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ void Neko_Arr::step() {
 bool Neko_Arr::fits() {
     const auto cells = Game_mgr::shape(creature());
     const int ax = x + 5, ay = y + 5;
-    const int n = Menu_mgr::mode == 2 ? 9 : Game_mgr::side();
+    const int n = MenuState::mode == 2 ? 9 : Game_mgr::side();
     int out = 0;
     for (auto [dx, dy] : cells) {
         if (ax + dx < 1 || ax + dx > n) ++out;

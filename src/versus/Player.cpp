@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/Object.h"
-#include "screens/Menu_mgr.h"
-#include "screens/dialog.h"
+#include "state/DialogState.h"
 #include "state/Main.h"
+#include "state/MenuState.h"
 
 int Player::roleOf(const std::string& name) {
     for (int r = 0; r <= 2; ++r)
@@ -22,7 +22,7 @@ void Player::start() {
 
 void Player::step() {
     if (role < 0) return;
-    const bool versus = Menu_mgr::mode == 2;
+    const bool versus = MenuState::mode == 2;
     if (role == 0) {
         x += versus ? -70.0f : 70.0f;
         if (x <= -350)
@@ -40,7 +40,7 @@ void Player::step() {
 
 void Player::press(eng::Vec2) {
     // Nothing while a choice is under way or a window is open (the mask stands in front then too).
-    if (role < 0 || Menu_mgr::stage != 0 || Menu_mgr::vs != 0 || dialog::sta != 0) return;
+    if (role < 0 || MenuState::stage != 0 || MenuState::vs != 0 || DialogState::sta != 0) return;
     if (role == 0) {
         if (Main::tutnum > 99) Main::_title = "お名前変更";
         return;

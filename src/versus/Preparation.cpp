@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/Object.h"
-#include "screens/Menu_mgr.h"
+#include "state/MenuState.h"
 
 void Preparation::start() { tmp = object().pos; }
 
 void Preparation::step() {
-    if (Menu_mgr::stage > 0 || Menu_mgr::vs > 0) {
+    if (MenuState::stage > 0 || MenuState::vs > 0) {
         tmp.x = std::max(0.0f, tmp.x - 100);
     } else if (tmp.x < 1500) {
         tmp.x -= 100;

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/Object.h"
-#include "screens/Menu_mgr.h"
-#include "screens/dialog.h"
+#include "state/DialogState.h"
+#include "state/MenuState.h"
 
 void Preparation_mask::start() { object().touch.reset(); }
 
 void Preparation_mask::step() {
-    if (Menu_mgr::stage > 0 || Menu_mgr::vs > 0 || dialog::sta > 0) {
+    if (MenuState::stage > 0 || MenuState::vs > 0 || DialogState::sta > 0) {
         col = std::min(0.5f, col + 0.02f);
         if (!select) {
             select = true;

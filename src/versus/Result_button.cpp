@@ -3,9 +3,9 @@
 #include "ads/BASE.h"
 #include "board/Game_mgr.h"
 #include "engine/Object.h"
-#include "screens/Gate.h"
-#include "screens/Menu_mgr.h"
+#include "state/DoorState.h"
 #include "state/Main.h"
+#include "state/MenuState.h"
 #include "versus/Result_panel.h"
 #include "versus/Result_str.h"
 
@@ -14,10 +14,10 @@ bool Result_button::isGame() const { return object().name.find("game") != std::s
 void Result_button::step() {
     eng::Object& o = object();
     tmp = o.pos;
-    if (Gate::sta != 3 && Gate::sta != 4) {
-        const int s = Menu_mgr::stage;
+    if (DoorState::sta != 3 && DoorState::sta != 4) {
+        const int s = MenuState::stage;
         const int rem = s >= 0 && s <= 20 ? Main::neko_rem[s] : 0;
-        const bool onlyMenu = rem <= 0 || Menu_mgr::mode == 2 || Main::tutnum < 100;
+        const bool onlyMenu = rem <= 0 || MenuState::mode == 2 || Main::tutnum < 100;
         const bool game = isGame();
         if (onlyMenu)
             tmp.x = game ? -2.0f : 0.0f;
@@ -31,19 +31,19 @@ void Result_button::press(eng::Vec2) {
     if (Main::game_finish_s) return;  // the flush has not booked the game yet
     // The doors are on their way after "menu": the choice is made, "again" must not build a board
     // behind them.
-    if (Gate::sta == 3 || Gate::sta == 4) return;
+    if (DoorState::sta == 3 || DoorState::sta == 4) return;
     const bool game = isGame();
     if (game) {
-        const int s = Menu_mgr::stage;
+        const int s = MenuState::stage;
         if (s >= 0 && s <= 20) Main::neko_rem[s] -= 1;
         Main::rem_s = true;
         Game_mgr::sta = 60;
         Result_panel::sta = 3;
         Result_str::sta = 2;
     } else {
-        Gate::sta = 3;
-        Menu_mgr::stage = 0;
-        Menu_mgr::vs = 0;
+        DoorState::sta = 3;
+        MenuState::stage = 0;
+        MenuState::vs = 0;
     }
     if (Main::log != 4) BASE::banner_show = true;
 }

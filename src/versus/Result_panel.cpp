@@ -5,8 +5,6 @@
 #include "engine/Fields.h"
 #include "engine/Object.h"
 
-int Result_panel::sta = 0;
-MOFU_FIELD(Result_panel, sta);
 
 void Result_panel::created() {
     sta = 0;

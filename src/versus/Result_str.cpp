@@ -4,13 +4,11 @@
 #include "engine/Audio.h"
 #include "engine/Fields.h"
 #include "engine/Object.h"
-#include "screens/House.h"
-#include "screens/Menu_mgr.h"
+#include "state/HouseState.h"
 #include "state/Main.h"
+#include "state/MenuState.h"
 #include "versus/Result_panel.h"
 
-int Result_str::sta = 0;
-MOFU_FIELD(Result_str, sta);
 
 void Result_str::created() {
     sta = 0;
@@ -27,7 +25,7 @@ void Result_str::step() {
         if (tmp.x <= 0) {
             tmp.x = 0;
             sta = 2;
-            House::sta = 2;
+            HouseState::sta = 2;
             Sound();
             count = 0;
         } else if (tmp.x < 100) {
@@ -70,9 +68,9 @@ void Result_str::step() {
 
 void Result_str::Sound() {
     const std::string* clip = &sound2;
-    if (Menu_mgr::mode == 1)
+    if (MenuState::mode == 1)
         clip = Game_mgr::reword > 0 ? &sound1 : &sound0;
-    else if (Menu_mgr::mode == 2)
+    else if (MenuState::mode == 2)
         clip = Game_mgr::vspoint[0] >= Game_mgr::vspoint[1] ? &sound1 : &sound2;
     eng::Audio::play(*clip);
 }
@@ -80,7 +78,7 @@ void Result_str::Sound() {
 void Result_str::BGMon() {
     bgm = true;
     // Played once through the music source: the loop setting does not repeat it.
-    eng::Audio::playMusic(Menu_mgr::mode == 2 ? bgm2 : bgm1, false);
+    eng::Audio::playMusic(MenuState::mode == 2 ? bgm2 : bgm1, false);
 }
 
 void Result_str::BGMoff() { eng::Audio::stopMusic(); }

@@ -3,13 +3,12 @@
 
 #include "engine/Component.h"
 #include "engine/Geometry.h"
+#include "state/ResultStrState.h"
 
 // The banner that crosses the board twice a game: "かいし！" at the start, the grade at the end. At the
 // end it plays the outcome's jingle, asks the flush to book the game and rises while the panel comes in.
-class Result_str : public eng::Component {
+class Result_str : public eng::Component, public ResultStrState {
 public:
-    static int sta;  // 0 idle, 1 moving in, 2 shown
-
     eng::Vec3 tmp{};
     int count = 0;
     bool bgm = false;  // the music was started in this scene; never cleared

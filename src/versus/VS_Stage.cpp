@@ -5,9 +5,9 @@
 #include "ads/BASE.h"
 #include "engine/Audio.h"
 #include "engine/Object.h"
-#include "screens/Menu_mgr.h"
-#include "screens/dialog.h"
+#include "state/DialogState.h"
 #include "state/Main.h"
+#include "state/MenuState.h"
 
 namespace {
 const float kRestX[6] = {0, -340, 340, -340, 340, 0};
@@ -48,20 +48,20 @@ void VS_Stage::start() {
 
 void VS_Stage::step() {
     if (role < 0) return;
-    if (Menu_mgr::mode != 2)
+    if (MenuState::mode != 2)
         tmp.x += kSlide;
-    else if (role != 0 && Menu_mgr::vs == -1)
+    else if (role != 0 && MenuState::vs == -1)
         tmp.x += kSlide;  // the opponents and the action button make room while the team is picked
     else
         tmp.x -= kSlide;
 
     if (role == 0) {
-        tmp.y += Menu_mgr::vs == -1 ? kRise : -kRise;
+        tmp.y += MenuState::vs == -1 ? kRise : -kRise;
         tmp.y = std::min(tmp.y, kHigh);
         if (tmp.y <= kLow) {
             tmp.y = kLow;
             // Only once the cards have landed and the tray is back down.
-            if (Main::user_card[5] != 0 && Main::tutnum == 5 && dialog::sta == 0) {
+            if (Main::user_card[5] != 0 && Main::tutnum == 5 && DialogState::sta == 0) {
                 Main::tutnum = 6;
                 Main::_title = "お相手選択";
             }
@@ -90,19 +90,19 @@ void VS_Stage::step() {
 }
 
 void VS_Stage::press(eng::Vec2) {
-    if (dialog::sta != 0 || role < 0) return;
+    if (DialogState::sta != 0 || role < 0) return;
     const bool full = teamComplete();
     if (role == 0 || (role == 5 && !full)) {
         // The emptied team is not saved: the store keeps the old one until a new one is complete.
-        Menu_mgr::vs = -1;
-        Menu_mgr::select = 0;
+        MenuState::vs = -1;
+        MenuState::select = 0;
         for (int k = 1; k <= 5; ++k) Main::user_card[k] = 0;
         Sound();
     } else if (!full) {
         return;
     } else if (role <= 4) {
         if (!choosable(role)) return;  // battled, empty, or a team that cannot be played
-        Menu_mgr::vs = role;
+        MenuState::vs = role;
         Sound();
     } else {
         if (Main::log != 4) {
