@@ -19,6 +19,7 @@
 #include "versus/Result_button.h"
 #include "versus/Result_panel.h"
 #include "versus/Result_str.h"
+#include "scenes/Palette.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ using eng::Vec3;
 // Where the board sits on the portrait canvas; the tiles, pieces and effects share its origin.
 constexpr Vec3 kBoard{0, -110, 0};
 
-const Color kInk = Color::rgba(110, 72, 60);
+using palette::kInk;
 const Color kCream = Color::rgba(255, 250, 240);
 
 Object* text(const std::string& name, Object* parent, Vec3 pos, const std::string& s, float size, Color color,

@@ -17,6 +17,7 @@
 #include "screens/dialog_mode.h"
 #include "screens/dialog_name.h"
 #include "state/Main.h"
+#include "scenes/Palette.h"
 
 namespace {
 using eng::Color;
@@ -24,8 +25,8 @@ using eng::Engine;
 using eng::Object;
 using eng::SceneKit;
 
-const Color kInk = Color::rgba(110, 72, 60);
-const Color kWhite = Color::rgba(255, 255, 255);
+using palette::kInk;
+using palette::kWhite;
 const Color kRibbonInk = Color::rgba(226, 96, 128);
 
 // Drawing orders: over the menu and its start mask, under the doors.

@@ -32,6 +32,7 @@
 #include "versus/Player.h"
 #include "versus/Preparation_mask.h"
 #include "versus/VS_Stage.h"
+#include "scenes/Palette.h"
 
 namespace {
 using eng::Color;
@@ -40,7 +41,8 @@ using eng::Object;
 using eng::Vec2;
 using eng::Vec3;
 
-const Color kInk = Color::rgba(110, 72, 60);
+using palette::kInk;
+using palette::kWhite;
 const Color kPink = Color::rgba(240, 110, 140);
 // Outlines of white button captions: a deeper tone of each button's colour.
 const Color kPinkEdge = Color::rgba(214, 92, 122);
@@ -106,7 +108,7 @@ void modeButton(const std::string& name, const std::string& caption) {
     done(b);
     // White captions get an outline in a deeper tone of their button, as the dialog buttons do.
     Color edge = name == "mode1" ? kBlueEdge : kRedEdge;
-    done(SceneKit::text(name + "_cap", b, {0, 0, 0}, caption, 56, Color::rgba(255, 255, 255), 61, 5, edge));
+    done(SceneKit::text(name + "_cap", b, {0, 0, 0}, caption, 56, kWhite, 61, 5, edge));
 }
 
 void panelButton(Object* panel, const std::string& name, Vec3 pos, const std::string& pic, const std::string& caption,
@@ -116,7 +118,7 @@ void panelButton(Object* panel, const std::string& name, Vec3 pos, const std::st
     b->touch->size = {360, 130};
     b->add<Preparation_button>();
     done(b);
-    done(SceneKit::text(name + "_cap", b, {0, 2, 0}, caption, 54, Color::rgba(255, 255, 255), 321, 5, edge));
+    done(SceneKit::text(name + "_cap", b, {0, 2, 0}, caption, 54, kWhite, 321, 5, edge));
 }
 // The opponent panel, in the cards' own frame so that the team tray lines up with the team row, and
 // behind the cards (z 5) so that a card in front still takes its touch.
@@ -159,7 +161,7 @@ void opponentPanel() {
             e->sprite->size = {260, 260};
             e->sprite->order = 30;
             e->touch->size = {240, 240};
-            done(SceneKit::text("vsaction", e, {0, 0, 0}, "", 54, Color::rgba(255, 255, 255), 33, 5,
+            done(SceneKit::text("vsaction", e, {0, 0, 0}, "", 54, kWhite, 33, 5,
                                 Color::rgba(215, 90, 125)));
         }
         done(e);
@@ -309,7 +311,7 @@ void ScreenScenes::addToBoard() {
     exit->touch->size = {150, 150};
     exit->add<Exit_button>();
     done(exit);
-    done(SceneKit::text("exit_cap", exit, {0, 0, 0}, "もどる", 38, Color::rgba(255, 255, 255), 61, 4, kBlueEdge));
+    done(SceneKit::text("exit_cap", exit, {0, 0, 0}, "もどる", 38, kWhite, 61, 4, kBlueEdge));
     Object* house = SceneKit::picture("house", nullptr, {1500, 900, -8}, "scr/house", {260, 260}, 60);
     house->touch.emplace();
     house->touch->size = {260, 260};
