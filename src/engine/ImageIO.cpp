@@ -99,17 +99,22 @@ void sharpen(Image& img, float amount) {
 
 }  // namespace
 
-Image ImageIO::resized(const Image& img, int w, int h) {
+Image ImageIO::resized(const Image& img, int w, int h, Filter filter) {
     if (w <= 0 || h <= 0 || img.empty() || img.px.size() != static_cast<std::size_t>(img.w) * img.h * 4) return Image();
     if (w == img.w && h == img.h) return img;
     Image out(w, h);
-    // Catmull-Rom keeps edges crisp; values are blended as stored, as the renderer's own scaling does.
-    int ok = stbir_resize_uint8_generic(img.px.data(), img.w, img.h, img.w * 4, out.px.data(), w, h, w * 4, 4, 3, 0,
-                                        STBIR_EDGE_CLAMP, STBIR_FILTER_CATMULLROM, STBIR_COLORSPACE_LINEAR, nullptr);
+    // Values are blended as stored, as the renderer's own scaling does; stb weights them by alpha.
+    auto pick = [filter](int from, int to) {
+        if (filter == Filter::Sharp) return STBIR_FILTER_CATMULLROM;  // keeps edges crisp
+        return to < from ? STBIR_FILTER_BOX : STBIR_FILTER_TRIANGLE;
+    };
+    int ok = stbir_resize(img.px.data(), img.w, img.h, img.w * 4, out.px.data(), w, h, w * 4, STBIR_TYPE_UINT8, 4, 3,
+                          0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, pick(img.w, w), pick(img.h, h),
+                          STBIR_COLORSPACE_LINEAR, nullptr);
     if (!ok) return Image();
     // Drawing it at a fractional position blurs it once more: as much crispness is given back, so
     // it looks like the large picture scaled down by the renderer, without that one's shimmer.
-    sharpen(out, 0.7f);
+    if (filter == Filter::Sharp) sharpen(out, 0.7f);
     return out;
 }
 

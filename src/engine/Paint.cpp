@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ImageIO.h"
+
 namespace eng {
 
 namespace {
@@ -200,57 +202,10 @@ void Paint::verticalGradient(Color top, Color bottom) {
     shade(0, 0, img_.w, img_.h, [&](float, float y) { return mix(top, bottom, y / std::max(1, img_.h)); });
 }
 
-Image Paint::resized(const Image& src, int w, int h) {
-    Image out(std::max(w, 0), std::max(h, 0));
-    if (src.empty() || out.empty()) return out;
-    float sx = static_cast<float>(src.w) / w, sy = static_cast<float>(src.h) / h;
-    // Premultiplied sums, so transparent pixels do not darken the edges.
-    auto fetch = [&](int x, int y, float* acc, float wgt) {
-        x = std::clamp(x, 0, src.w - 1);
-        y = std::clamp(y, 0, src.h - 1);
-        const std::uint8_t* p = src.at(x, y);
-        float a = p[3] / 255.0f * wgt;
-        acc[0] += p[0] * a;
-        acc[1] += p[1] * a;
-        acc[2] += p[2] * a;
-        acc[3] += a;
-    };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float acc[4] = {0, 0, 0, 0}, total = 0;
-            if (sx > 1 || sy > 1) {
-                int x0 = static_cast<int>(x * sx), x1 = std::max(x0 + 1, static_cast<int>((x + 1) * sx));
-                int y0 = static_cast<int>(y * sy), y1 = std::max(y0 + 1, static_cast<int>((y + 1) * sy));
-                for (int yy = y0; yy < y1; ++yy)
-                    for (int xx = x0; xx < x1; ++xx) {
-                        fetch(xx, yy, acc, 1);
-                        total += 1;
-                    }
-            } else {
-                float fx = (x + 0.5f) * sx - 0.5f, fy = (y + 0.5f) * sy - 0.5f;
-                int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-                float tx = fx - ix, ty = fy - iy;
-                fetch(ix, iy, acc, (1 - tx) * (1 - ty));
-                fetch(ix + 1, iy, acc, tx * (1 - ty));
-                fetch(ix, iy + 1, acc, (1 - tx) * ty);
-                fetch(ix + 1, iy + 1, acc, tx * ty);
-                total = 1;
-            }
-            std::uint8_t* o = out.at(x, y);
-            float a = acc[3] / total;
-            if (acc[3] > 0) {
-                for (int i = 0; i < 3; ++i)
-                    o[i] = static_cast<std::uint8_t>(std::clamp(std::lround(acc[i] / acc[3]), 0L, 255L));
-            }
-            o[3] = static_cast<std::uint8_t>(std::clamp(std::lround(a * 255), 0L, 255L));
-        }
-    return out;
-}
-
 void Paint::draw(const Image& src, float x, float y, float w, float h, float opacity) {
     int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
     if (src.empty() || iw <= 0 || ih <= 0) return;
-    Image s = (iw == src.w && ih == src.h) ? src : resized(src, iw, ih);
+    Image s = (iw == src.w && ih == src.h) ? src : ImageIO::resized(src, iw, ih, ImageIO::Filter::Smooth);
     int ox = static_cast<int>(std::lround(x)), oy = static_cast<int>(std::lround(y));
     for (int yy = 0; yy < ih; ++yy)
         for (int xx = 0; xx < iw; ++xx) {

@@ -39,9 +39,8 @@ public:
     void shade(int x0, int y0, int x1, int y1, const std::function<Color(float, float)>& f);
     void verticalGradient(Color top, Color bottom);
 
-    // Draws `src` scaled into the box (x, y, w, h): area-averaged when shrinking, bilinear when growing.
+    // Draws `src` scaled into the box (x, y, w, h), smoothly (ImageIO::resized's Smooth filter).
     void draw(const Image& src, float x, float y, float w, float h, float opacity = 1.0f);
-    static Image resized(const Image& src, int w, int h);
 
     // Value noise in 0..1, smooth between integer lattice points; fbm sums octaves of it.
     static float noise(float x, float y, std::uint32_t seed);

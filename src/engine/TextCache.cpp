@@ -153,7 +153,7 @@ Image TextCache::compose(const std::string& given, int px, Color color, int outl
                 if (big.empty()) continue;
                 int w = std::max(1, static_cast<int>(std::lround(big.w * static_cast<double>(px) / kEmojiPx)));
                 int h = std::max(1, static_cast<int>(std::lround(big.h * static_cast<double>(px) / kEmojiPx)));
-                p.fill = Paint::resized(big, w, h);  // area-averaged: the emoji bitmaps only ever shrink
+                p.fill = ImageIO::resized(big, w, h, ImageIO::Filter::Smooth);  // the emoji bitmaps only ever shrink
                 p.y = (height - h) / 2;
             } else {
                 p.fill = ImageIO::fromSurface(TTF_RenderUTF8_Blended(main, run.text.c_str(), fill));

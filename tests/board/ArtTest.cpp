@@ -180,7 +180,7 @@ TEST(PaintTest, ShrinkingAveragesAndKeepsTransparentEdgesClean) {
             q[3] = on ? 255 : 0;  // transparent black between red pixels
         }
     }
-    Image small = Paint::resized(src, 2, 1);
+    Image small = eng::ImageIO::resized(src, 2, 1, eng::ImageIO::Filter::Smooth);
     EXPECT_EQ(small.at(0, 0)[0], 255) << "transparent pixels must not darken the colour";
     EXPECT_NEAR(small.at(0, 0)[3], 128, 1);
 }
