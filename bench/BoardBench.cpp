@@ -38,7 +38,7 @@ void BM_BoardFrameBusiest(benchmark::State& state) {
     Menu_mgr::mode = 1;
     Menu_mgr::stage = stage;
     eng::Engine::loadScene("Game");
-    for (int i = 0; i < 600 && Game_mgr::sta != 10; ++i) eng::Engine::frame();
+    for (int i = 0; i < 600 && Game_mgr::sta != Game_mgr::kPlay; ++i) eng::Engine::frame();
     Game_mgr::bullet = 1000;  // the game must not end while measuring
     for (auto _ : state) {
         state.PauseTiming();

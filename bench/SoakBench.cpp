@@ -89,8 +89,8 @@ public:
         eng::Object* o = nullptr;
         if ((o = touchable("ad_inter_close")) || (o = touchable("ad_video_close"))) {
             tap(o);
-        } else if (dialog::sta != 0) {
-            if (dialog::sta == 2 && ((o = touchable("button_y")) || (o = touchable("button_n")))) tap(o);
+        } else if (dialog::sta != dialog::kNone) {
+            if (dialog::sta == dialog::kOpen && ((o = touchable("button_y")) || (o = touchable("button_n")))) tap(o);
         } else if (Main::scene == 2) {
             menu();
         } else if (Main::scene == 3) {
@@ -103,7 +103,7 @@ private:
     // touches (no opponent this hour) gives way to a collect game.
     void menu() {
         eng::Object* o = nullptr;
-        if (Menu_mgr::sta != 1 || Gate::sta != 0) return;
+        if (Menu_mgr::sta != Menu_mgr::kDealt || Gate::sta != Gate::kIdle) return;
         const bool battle = visits % kBattleEvery == kBattleEvery - 1 && menuTouches_ < kMenuPatience;
         ++menuTouches_;
         const int mode = battle ? 2 : 1;
@@ -130,8 +130,8 @@ private:
         eng::Object* o = nullptr;
         menuTouches_ = 0;
         const bool versus = Menu_mgr::mode == 2;
-        if (Result_panel::sta != 2) answered_ = false;
-        if (Result_panel::sta == 2 && !Main::game_finish_s) {
+        if (Result_panel::sta != Result_panel::kInPlace) answered_ = false;
+        if (Result_panel::sta == Result_panel::kInPlace && !Main::game_finish_s) {
             if (answered_) return;  // one choice per result: the doors or the panel are on their way
             answered_ = true;
             ++games;
@@ -144,9 +144,9 @@ private:
             } else if ((o = touchable("game"))) {
                 tap(o);
             }
-        } else if (versus && Game_mgr::sta == 2) {
+        } else if (versus && Game_mgr::sta == Game_mgr::kLaidOut) {
             if ((o = touchable("house"))) tap(o);  // hide the team where the house puts it, then start
-        } else if (Game_mgr::sta == 10 && (!versus || Game_mgr::turn == 0)) {
+        } else if (Game_mgr::sta == Game_mgr::kPlay && (!versus || Game_mgr::turn == 0)) {
             tiles_.clear();
             for (eng::Object* t : eng::Engine::objects())
                 if (t->touch && t->name.rfind("mofu[", 0) == 0) tiles_.push_back(t);

@@ -52,9 +52,9 @@ void BM_VersusFrameBusiest(benchmark::State& state) {
     Menu_mgr::vs = 1;
     eng::Engine::loadScene("Game");
     runUntil(2, 400);
-    Game_mgr::sta = 1;  // as the house does: hide automatically, then start
+    Game_mgr::sta = Game_mgr::kAutoHide;  // as the house does: hide automatically, then start
     runUntil(2, 600);
-    Game_mgr::sta = 3;
+    Game_mgr::sta = Game_mgr::kHideAccepted;
     runUntil(10, 600);
     Game_mgr::bullet = 1000;  // the battle must not end while measuring
     // Five hint slots filled, none next to a tile: the worst frame, where every untouched tile scans

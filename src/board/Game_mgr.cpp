@@ -149,7 +149,7 @@ void Game_mgr::next() {
                 x -= 1;
                 move = 2;
             }
-            if (x == -0.5f && y == -0.5f) sta = 2;
+            if (x == -0.5f && y == -0.5f) sta = kLaidOut;
             break;
         case 2:
             x -= 1;
@@ -167,7 +167,7 @@ void Game_mgr::next() {
                 x += 1;
                 move = 0;
             }
-            if (x == 0.0f && y == 0.0f) sta = 2;
+            if (x == 0.0f && y == 0.0f) sta = kLaidOut;
             break;
         default:
             break;
@@ -220,14 +220,14 @@ void Game_mgr::Get_hit() {
             ++j;
         }
         ++error;
-        if (error >= 100) DoorState::sta = 3;
+        if (error >= 100) DoorState::sta = DoorState::kClosing;
     }
 }
 
 void Game_mgr::init1() {
     const bool versus = MenuState::mode == 2;
     move = -1;
-    sta = 0;
+    sta = kLayout;
     error = 0;
     // A game that ended with the opponent's answer still pending would hand the next game a free
     // opponent tap, and its hint cells would steer the next opponent: every game starts clean.
@@ -299,7 +299,7 @@ void Game_mgr::start() {}
 void Game_mgr::sceneStart() {
     const bool versus = MenuState::mode == 2;
     Main::scene = 3;
-    MenuState::sta = 0;
+    MenuState::sta = MenuState::kDealing;
     auto labelNamed = [](const char* name) { return eng::Engine::find(name); };
     bullet_s = labelNamed("bullet_s");
     start_s = labelNamed("start");
@@ -310,8 +310,8 @@ void Game_mgr::sceneStart() {
     if (!versus && stage() == 0) {
         // Nothing usable was chosen: there is no board to play, so go back to the menu.
         eng::Device::log("board: no creature chosen");
-        DoorState::sta = 3;
-        sta = 60;
+        DoorState::sta = DoorState::kClosing;
+        sta = kAgain;
         return;
     }
     if (!versus) {
@@ -343,13 +343,13 @@ void Game_mgr::step() {
     const bool versus = MenuState::mode == 2;
     if (versus && turn >= 1) ++turn;
     switch (sta) {
-        case -1:
+        case kRestart:
             init1();
             break;
-        case 0:
+        case kLayout:
             layoutStep();
             break;
-        case 1: {
+        case kAutoHide: {
             bool rejected = false, fit = true;
             for (int i = 1; i <= 5; ++i) {
                 rejected = rejected || user[i] == 1;
@@ -358,58 +358,58 @@ void Game_mgr::step() {
             if (rejected) {
                 for (int i = 1; i <= 5; ++i) user[i] = 1;
             } else if (fit) {
-                sta = 2;
+                sta = kLaidOut;
                 eng::Device::log("kita all正");
             }
             resetHit();
             break;
         }
-        case 2:
-            if (!versus) sta = 5;
+        case kLaidOut:
+            if (!versus) sta = kPlaced;
             else resetHit();
             if (Main::tutnum == 6) {
                 Main::tutnum = 7;
                 Main::_title = "生き物配置";
             }
             break;
-        case 3: {
+        case kHideAccepted: {
             bool fit = true;
             for (int i = 1; i <= 5; ++i) fit = fit && user[i] == 3;
             if (fit) {
                 for (int i = 1; i <= 5; ++i) hex[10 + i] = Main::neko_hex[mine(i)];
-                sta = 5;
+                sta = kPlaced;
             } else {
                 for (int i = 1; i <= 5; ++i) user[i] = 1;
-                sta = 1;
+                sta = kAutoHide;
             }
             break;
         }
-        case 5:
+        case kPlaced:
             if (versus && !teamsUsable()) {
                 // No opponent slot, an incomplete team or a creature id the catalogue does not know
                 // (a damaged cache): there is nobody to battle, so go back to the menu, no result.
                 eng::Device::log("board: no usable team or opponent");
                 // Nothing is hidden, so no tile takes a creature for found while the doors close.
                 std::memset(hit, 0, sizeof hit);
-                DoorState::sta = 3;
-                sta = 60;
+                DoorState::sta = DoorState::kClosing;
+                sta = kAgain;
                 break;
             }
             init2();
             createPieces();
-            sta = 8;
+            sta = kStartBanner;
             break;
-        case 8:
+        case kStartBanner:
             setText(result, "かいし！");
             setColor(result, eng::Color::rgba(255, 100, 100, 255));
-            ResultStrState::sta = 1;
-            sta = 9;
+            ResultStrState::sta = ResultStrState::kMovingIn;
+            sta = kWaitBanner;
             break;
-        case 9:
-            if (ResultStrState::sta == 0) sta = 10;
+        case kWaitBanner:
+            if (ResultStrState::sta == ResultStrState::kIdle) sta = kPlay;
             break;
         default:
-            if (sta >= 20 && sta <= 30) showResult();
+            if (showsResult()) showResult();
             break;
     }
     labels();
@@ -474,9 +474,9 @@ void Game_mgr::showVersusResult() {
 }
 
 void Game_mgr::showResult() {
-    if (sta == 20) ResultStrState::sta = 1;
-    if (DoorState::sta != 3 && DoorState::sta != 4 && MenuState::mode == 2) showVersusResult();
-    if (DoorState::sta != 3 && DoorState::sta != 4 && MenuState::mode != 2) {
+    if (sta == kOver) ResultStrState::sta = ResultStrState::kMovingIn;
+    if (!DoorState::shutting() && MenuState::mode == 2) showVersusResult();
+    if (!DoorState::shutting() && MenuState::mode != 2) {
         const int s = stage();
         const int qua = Main::qua[s];
         setText(result, reword == qua ? "かんぺき！" : reword < 1 ? "しっぱい…" : "せいこう！");
@@ -485,7 +485,7 @@ void Game_mgr::showResult() {
         setText(vol, fmt::format("{} / {}", Main::neko_have[s], Main::neko_max));
         setText(exp, fmt::format("{}匹獲得しました！", reword_true));
     }
-    if (sta != 30) sta = 21;
+    if (sta != kPanelIn) sta = kResultShowing;
 }
 
 void Game_mgr::labels() {
@@ -508,7 +508,7 @@ void Game_mgr::labels() {
     }
     setText(bullet_s, std::to_string(bullet));
     if (!versus) setText(reword_s, "×" + std::to_string(reword));
-    if (versus && DoorState::sta == 0) {
+    if (versus && DoorState::sta == DoorState::kIdle) {
         vspoint[0] = vspoint[1] = 0;
         for (int i = 1; i <= 5; ++i) {
             if (hex[10 + i] > 0) vspoint[0] += Main::point[mine(i)];

@@ -49,7 +49,9 @@ void Mofu::start() {
 
 void Mofu::press(eng::Vec2) {
     const bool versus = MenuState::mode == 2;
-    if (Game_mgr::sta != 10 || sta != 0 || Game_mgr::bullet <= 0 || DialogState::sta != 0 || blank) return;
+    if (Game_mgr::sta != Game_mgr::kPlay || sta != 0 || Game_mgr::bullet <= 0 || DialogState::sta != DialogState::kNone ||
+        blank)
+        return;
     if (MenuState::mode != 1 && !versus) return;
     if (versus && Game_mgr::turn != 0) return;
     Game_mgr::bullet -= 1;
@@ -64,7 +66,7 @@ bool Mofu::hintAt() const {
 }
 
 void Mofu::step() {
-    if (blank && Game_mgr::sta == 2 && cell() == 0 && x >= 1 && x <= 19 && y >= 1 && y <= 19)
+    if (blank && Game_mgr::sta == Game_mgr::kLaidOut && cell() == 0 && x >= 1 && x <= 19 && y >= 1 && y <= 19)
         Game_mgr::brank[x][y] = -1;
     if (MenuState::mode == 2) opponentChoice();
     if (sta == 1) animate();
@@ -125,7 +127,7 @@ void Mofu::animate() {
         o.scale.y += size.y * 0.05f;
     } else if (count == 41) {
         const bool versus = MenuState::mode == 2;
-        if (Game_mgr::bullet < 1 && (!versus || Game_mgr::turn == 0)) Game_mgr::sta = 20;
+        if (Game_mgr::bullet < 1 && (!versus || Game_mgr::turn == 0)) Game_mgr::sta = Game_mgr::kOver;
         const int c = cell();
         if (c > 0) Game_mgr::hex[c] -= 1;
         if (c <= 0 || Game_mgr::hex[c] > 0) {
@@ -139,7 +141,7 @@ void Mofu::animate() {
 
 bool Mofu::removeIfFound() {
     const int c = cell();
-    if (c <= 0 || Game_mgr::hex[c] != 0 || Game_mgr::sta < 10) return false;
+    if (c <= 0 || Game_mgr::hex[c] != 0 || Game_mgr::sta < Game_mgr::kPlay) return false;
     for (int k = 0; k < 6; ++k) {
         eng::Object* f = eng::Engine::create("ke", tmp);
         f->name = "ke";

@@ -116,8 +116,8 @@ void Neko::reveal() {
             if (id >= 1 && id <= 20 && Main::neko_have[id] > 0) Main::neko_have[id] -= 1;
             Main::ver_s = true;
         }
-        if (!versus && Game_mgr::reword >= Main::qua[Game_mgr::stage()]) Game_mgr::sta = 20;
-        if (versus && (Game_mgr::vspoint[0] <= 0 || Game_mgr::vspoint[1] <= 0)) Game_mgr::sta = 20;
+        if (!versus && Game_mgr::reword >= Main::qua[Game_mgr::stage()]) Game_mgr::sta = Game_mgr::kOver;
+        if (versus && (Game_mgr::vspoint[0] <= 0 || Game_mgr::vspoint[1] <= 0)) Game_mgr::sta = Game_mgr::kOver;
         sta = 1;
         const float h = static_cast<float>(Game_mgr::size / 2);
         o.scale = {h, h};

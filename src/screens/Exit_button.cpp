@@ -10,7 +10,7 @@
 void Exit_button::step() {
     if (Main::tutnum < 100) object().pos = {1200, -845, object().pos.z};
     // The result has its own way back to the menu: the board's button hides while the panel is out.
-    setShown(Result_panel::sta == 0);
+    setShown(Result_panel::sta == Result_panel::kIdle);
 }
 
 void Exit_button::setShown(bool on) {
@@ -22,8 +22,8 @@ void Exit_button::setShown(bool on) {
 
 void Exit_button::press(eng::Vec2) {
     // Only while the board waits for taps (collect) or for the battle (versus).
-    if (Game_mgr::sta != 2 && Game_mgr::sta != 10) return;
-    Gate::sta = 3;
+    if (Game_mgr::sta != Game_mgr::kLaidOut && Game_mgr::sta != Game_mgr::kPlay) return;
+    Gate::sta = Gate::kClosing;
     Menu_mgr::stage = 0;
     Menu_mgr::vs = 0;
 }

@@ -63,19 +63,19 @@ void Gate::advertOnLeavingBoard() {
 void Gate::step() {
     if (num == 0) return;
     switch (sta) {
-    case 3:
+    case kClosing:
         tmp.x -= 50;
         if (tmp.x >= 1700 && tmp.x <= 1750) eng::Audio::play(num == 2 ? sound2 : sound1);
         if (tmp.x <= 0) {
             tmp.x = 0;
-            if (num == 3) sta = 4;
+            if (num == 3) sta = kGrowing;
         }
         break;
-    case 4:
+    case kGrowing:
         size.x *= 1.02f;
         size.y *= 1.02f;
         if (size.y >= kFullScale) {
-            sta = 1;
+            sta = kOpening;
             if (Main::scene == 2) {
                 eng::Engine::loadScene("Game");
             } else if (Main::scene == 3) {
@@ -84,14 +84,14 @@ void Gate::step() {
             }
         }
         break;
-    case 1:
+    case kOpening:
         if (num != 1) break;
         tmp.x = 0;
         size.x = size.y = kFullScale;
         col -= 0.01f;
         if (col <= 0) {
             col = 1;
-            sta = 0;
+            sta = kIdle;
             size.x = size.y = kRestScale;
             tmp.x = restX(1);
         }

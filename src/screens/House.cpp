@@ -14,7 +14,7 @@ void House::start() {
 }
 
 void House::step() {
-    if (Game_mgr::sta == 9 && Menu_mgr::mode == 2 && sta == 2) {
+    if (Game_mgr::sta == Game_mgr::kWaitBanner && Menu_mgr::mode == 2 && sta == kLeaving) {
         if (count < 30) {
             ++count;
         } else {
@@ -26,7 +26,7 @@ void House::step() {
                 tmp.x -= 100;
             if (tmp.x <= -1500) {
                 tmp.x = 1500;
-                sta = 0;
+                sta = kIdle;
             }
         }
     }
@@ -34,8 +34,8 @@ void House::step() {
 }
 
 void House::press(eng::Vec2) {
-    if (Game_mgr::sta != 2) return;
+    if (Game_mgr::sta != Game_mgr::kLaidOut) return;
     bool placed = true;
     for (int k = 1; k <= 5; ++k) placed = placed && Game_mgr::user[k] == 3;
-    Game_mgr::sta = placed ? 3 : 1;
+    Game_mgr::sta = placed ? Game_mgr::kHideAccepted : Game_mgr::kAutoHide;
 }

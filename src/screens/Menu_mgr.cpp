@@ -115,7 +115,7 @@ void Menu_mgr::created() {
 }
 
 void Menu_mgr::deal() {
-    if (sta != 0 || dialog::sta != 0) return;
+    if (sta != kDealing || dialog::sta != dialog::kNone) return;
     if (count < 3) {
         ++count;
     } else {
@@ -127,7 +127,7 @@ void Menu_mgr::deal() {
         ++num;
         // Checked after each card, so a new player still gets the one card.
         int t = Main::tutnum;
-        if (t == 0 || (t == 1 && num >= 5) || (t == 2 && num >= 10) || (t == 3 && num >= 15) || num >= 20) sta = 1;
+        if (t == 0 || (t == 1 && num >= 5) || (t == 2 && num >= 10) || (t == 3 && num >= 15) || num >= 20) sta = kDealt;
     }
 }
 

@@ -16,8 +16,8 @@ void Mode::start() {
 }
 
 void Mode::step() {
-    if (role == 0 || Menu_mgr::sta != 1) return;  // nothing moves before the cards are dealt
-    if (Menu_mgr::stage > 0 || dialog::sta > 0 || Main::tutnum <= 3) {
+    if (role == 0 || Menu_mgr::sta != Menu_mgr::kDealt) return;  // nothing moves before the cards are dealt
+    if (Menu_mgr::stage > 0 || dialog::sta > dialog::kNone || Main::tutnum <= 3) {
         if (role == 2) tmp.x = std::max(-1440.0f, tmp.x - 144);
     } else if (Menu_mgr::vs > 0) {
         if (role == 1) tmp.x = std::min(1440.0f, tmp.x + 144);
@@ -34,7 +34,7 @@ void Mode::step() {
 }
 
 void Mode::press(eng::Vec2) {
-    if (dialog::sta != 0) return;
+    if (dialog::sta != dialog::kNone) return;
     if (role == 1)
         Menu_mgr::mode = 1;
     else if (role == 2)

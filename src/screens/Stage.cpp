@@ -167,7 +167,7 @@ void Stage::press(eng::Vec2) {
         Sel();
     }
     if (Menu_mgr::mode == 1) {
-        if (Gate::sta != 3 && Menu_mgr::stage == 0 && dialog::sta == 0 && atHome()) {
+        if (Gate::sta != Gate::kClosing && Menu_mgr::stage == 0 && dialog::sta == dialog::kNone && atHome()) {
             if (Main::neko_rem[num] <= 0) {
                 Main::_title = "もふもふ不可";
             } else {

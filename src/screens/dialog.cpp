@@ -409,13 +409,13 @@ void dialog::step() {
     const int stepY = half() ? 5 : 10;
     const int fullY = half() ? 50 : 100;
     switch (sta) {
-    case 0:
-    case 1:
+    case kNone:
+    case kOpening:
         if (ScaleX() >= 100) {
             zoomX_ = 100;
             zoomY_ = fullY;
             apply();
-            sta = 2;
+            sta = kOpen;
             Main::_title = "";
         } else {
             zoomX_ += 10;
@@ -424,15 +424,15 @@ void dialog::step() {
         }
         fillAll();
         break;
-    case 2:
+    case kOpen:
         if (BASE::banner_show) BASE::banner_show = false;  // no banner over a window
         fillLast();
         if (str(Main::title) == "ランキング") ranking();
         break;
-    case 3:
+    case kClosing:
         if (ScaleX() <= 0) {
             Main::title = Main::text1 = Main::text2 = Main::text3 = Main::text4 = Main::y = Main::n = "";
-            sta = 0;
+            sta = kNone;
             if (Main::log != 4) BASE::banner_show = true;  // day 4 is the day without adverts
             eng::Engine::destroy(&object());
         } else {

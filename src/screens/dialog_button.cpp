@@ -25,7 +25,7 @@ void dialog_button::press(eng::Vec2) {
         return;
     }
     if (yes) confirm(title);
-    dialog::sta = 3;
+    dialog::sta = dialog::kClosing;
     Sound();
 }
 

@@ -187,8 +187,8 @@ void Main::created() {
     if (!begin) load = true;
     // A window goes with its scene; if one was up when this scene replaced the last, nothing is left
     // to close it, and every screen that waits for "no window" would wait for ever.
-    if (DialogState::sta != 0 && eng::Engine::countPrefix("dialog/") == 0) {
-        DialogState::sta = 0;
+    if (DialogState::sta != DialogState::kNone && eng::Engine::countPrefix("dialog/") == 0) {
+        DialogState::sta = DialogState::kNone;
         title = text1 = text2 = text3 = text4 = y = n = "";
     }
     if (debug) {
@@ -219,10 +219,10 @@ void Main::backKey() {
     if (debug && log != 4) BASE::reword_show = true;  // day 4 is the day without adverts
     if (scene != 2) return;
     // While the doors move the play is already paid for: nothing may undo the choice behind it.
-    if (DoorState::sta != 0) return;
+    if (DoorState::sta != DoorState::kIdle) return;
     // Innermost first: the window, then the card, then the versus choice, then the quit question.
-    if (DialogState::sta == 2)
-        DialogState::sta = 3;
+    if (DialogState::sta == DialogState::kOpen)
+        DialogState::sta = DialogState::kClosing;
     else if (MenuState::stage >= 1)
         MenuState::stage = 0;
     else if (MenuState::vs != 0)
@@ -236,11 +236,11 @@ void Main::dialogRequests() {
     const std::string wanted = _title.value_or("");
     const bool differs = title.value_or("") != wanted;
     // A new request closes the open window first; it is served once that window has gone.
-    if (differs && !wanted.empty() && DialogState::sta == 2) {
-        DialogState::sta = 3;
+    if (differs && !wanted.empty() && DialogState::sta == DialogState::kOpen) {
+        DialogState::sta = DialogState::kClosing;
         return;
     }
-    if (DialogState::sta != 0 || !differs) return;
+    if (DialogState::sta != DialogState::kNone || !differs) return;
     const Dialog_catalogue::Entry* entry = wanted.empty() ? nullptr : Dialog_catalogue::find(wanted);
     if (!entry) {
         // Nothing to show: an unknown title is dropped, and a title left behind without a window is cleared.
@@ -256,7 +256,7 @@ void Main::dialogRequests() {
         return;
     }
     unserved.clear();
-    DialogState::sta = 1;
+    DialogState::sta = DialogState::kOpening;
     title = wanted;
     Dialog_catalogue::fill(*entry, *this);
     eng::Engine::create(entry->resource, entry->pos);

@@ -83,13 +83,13 @@ void Neko_Arr::step() {
     const int k = slot();
     if (k == 0) return;
     const int state = Game_mgr::sta;
-    if (state == 1 && Game_mgr::user[k] != 2) {
+    if (state == Game_mgr::kAutoHide && Game_mgr::user[k] != 2) {
         x = eng::Random::range(-4, 5);
         y = eng::Random::range(-4, 5);
         adj();
         return;
     }
-    if ((state == 1 || state == 2) && sta == 1) {
+    if ((state == Game_mgr::kAutoHide || state == Game_mgr::kLaidOut) && sta == 1) {
         if (fits()) {
             Game_mgr::user[k] = 3;
             eng::Device::log(fmt::format("kita正 {}", k));
@@ -153,7 +153,7 @@ void Neko_Arr::adj() {
 }
 
 void Neko_Arr::press(eng::Vec2 p) {
-    if (Game_mgr::sta != 2) return;
+    if (Game_mgr::sta != Game_mgr::kLaidOut) return;
     const eng::Vec2 w = object().worldPos();
     screenPoint = {eng::Camera::worldToScreen(w).x, eng::Camera::worldToScreen(w).y, 0};
     // The board is flat, so taking the touch into the world at the piece's depth is the touch itself.
@@ -161,7 +161,7 @@ void Neko_Arr::press(eng::Vec2 p) {
 }
 
 void Neko_Arr::drag(eng::Vec2 p) {
-    if (Game_mgr::sta != 2) return;
+    if (Game_mgr::sta != Game_mgr::kLaidOut) return;
     eng::Object& o = object();
     const eng::Vec2 world{p.x + offset.x, p.y + offset.y};
     const eng::Vec2 local = o.parent() ? o.parent()->toLocal(world) : world;
@@ -171,7 +171,7 @@ void Neko_Arr::drag(eng::Vec2 p) {
 }
 
 void Neko_Arr::release(eng::Vec2) {
-    if (Game_mgr::sta != 2) return;
+    if (Game_mgr::sta != Game_mgr::kLaidOut) return;
     // Rows are divided by the column step too: what the player sees lands on the grid of the tiles.
     x = roundHalfEven(tmp.x / kCell);
     y = roundHalfEven(tmp.y / kCell);

@@ -40,7 +40,7 @@ void Player::step() {
 
 void Player::press(eng::Vec2) {
     // Nothing while a choice is under way or a window is open (the mask stands in front then too).
-    if (role < 0 || MenuState::stage != 0 || MenuState::vs != 0 || DialogState::sta != 0) return;
+    if (role < 0 || MenuState::stage != 0 || MenuState::vs != 0 || DialogState::sta != DialogState::kNone) return;
     if (role == 0) {
         if (Main::tutnum > 99) Main::_title = "お名前変更";
         return;

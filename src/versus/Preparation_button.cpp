@@ -7,7 +7,7 @@
 #include "state/MenuState.h"
 
 void Preparation_button::press(eng::Vec2) {
-    if (DoorState::sta != 0) return;  // the doors are moving
+    if (DoorState::sta != DoorState::kIdle) return;  // the doors are moving
     const std::string& n = object().name;
     if (n.find("start") != std::string::npos) {
         int s = MenuState::stage;
@@ -16,7 +16,7 @@ void Preparation_button::press(eng::Vec2) {
         if ((s < 1 || s > 20) && MenuState::vs == 0) return;
         if (s >= 1 && s <= 20) Main::neko_rem[s] -= 1;
         Main::rem_s = true;
-        DoorState::sta = 3;
+        DoorState::sta = DoorState::kClosing;
     } else if (n.find("prev") != std::string::npos) {
         MenuState::stage = 0;
         MenuState::vs = 0;

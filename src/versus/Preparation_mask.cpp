@@ -9,7 +9,7 @@
 void Preparation_mask::start() { object().touch.reset(); }
 
 void Preparation_mask::step() {
-    if (MenuState::stage > 0 || MenuState::vs > 0 || DialogState::sta > 0) {
+    if (MenuState::stage > 0 || MenuState::vs > 0 || DialogState::sta > DialogState::kNone) {
         col = std::min(0.5f, col + 0.02f);
         if (!select) {
             select = true;

@@ -14,7 +14,7 @@ bool Result_button::isGame() const { return object().name.find("game") != std::s
 void Result_button::step() {
     eng::Object& o = object();
     tmp = o.pos;
-    if (DoorState::sta != 3 && DoorState::sta != 4) {
+    if (!DoorState::shutting()) {
         const int s = MenuState::stage;
         const int rem = s >= 0 && s <= 20 ? Main::neko_rem[s] : 0;
         const bool onlyMenu = rem <= 0 || MenuState::mode == 2 || Main::tutnum < 100;
@@ -31,17 +31,17 @@ void Result_button::press(eng::Vec2) {
     if (Main::game_finish_s) return;  // the flush has not booked the game yet
     // The doors are on their way after "menu": the choice is made, "again" must not build a board
     // behind them.
-    if (DoorState::sta == 3 || DoorState::sta == 4) return;
+    if (DoorState::shutting()) return;
     const bool game = isGame();
     if (game) {
         const int s = MenuState::stage;
         if (s >= 0 && s <= 20) Main::neko_rem[s] -= 1;
         Main::rem_s = true;
-        Game_mgr::sta = 60;
-        Result_panel::sta = 3;
-        Result_str::sta = 2;
+        Game_mgr::sta = Game_mgr::kAgain;
+        Result_panel::sta = Result_panel::kMovingOut;
+        Result_str::sta = Result_str::kShown;
     } else {
-        DoorState::sta = 3;
+        DoorState::sta = DoorState::kClosing;
         MenuState::stage = 0;
         MenuState::vs = 0;
     }

@@ -7,28 +7,28 @@
 
 
 void Result_panel::created() {
-    sta = 0;
+    sta = kIdle;
     tmp = object().pos;
 }
 
 void Result_panel::step() {
     eng::Object& o = object();
     tmp = o.pos;
-    if (sta == 1) {
+    if (sta == kMovingIn) {
         if (tmp.x >= 0) {
             tmp.x = 0;
-            sta = 2;
-            Game_mgr::sta = 30;
+            sta = kInPlace;
+            Game_mgr::sta = Game_mgr::kPanelIn;
             BASE::banner_show = false;
         } else {
             tmp.x += tmp.x > -100 ? 5 : tmp.x > -300 ? 30 : 100;
         }
-    } else if (sta == 3) {
+    } else if (sta == kMovingOut) {
         tmp.x -= tmp.x > -100 ? 5 : tmp.x > -300 ? 30 : 100;
         if (tmp.x <= -1500) {
             tmp.x = -1500;
-            sta = 0;
-            Game_mgr::sta = -1;
+            sta = kIdle;
+            Game_mgr::sta = Game_mgr::kRestart;
         }
     }
     o.pos = tmp;

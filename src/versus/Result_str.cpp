@@ -11,7 +11,7 @@
 
 
 void Result_str::created() {
-    sta = 0;
+    sta = kIdle;
     object().pos.x = 1400;
     object().pos.y = 0;
 }
@@ -20,12 +20,12 @@ void Result_str::step() {
     eng::Object& o = object();
     tmp = o.pos;
     const int game = Game_mgr::sta;
-    if (sta == 1) {
+    if (sta == kMovingIn) {
         tmp.y = 0;
         if (tmp.x <= 0) {
             tmp.x = 0;
-            sta = 2;
-            HouseState::sta = 2;
+            sta = kShown;
+            HouseState::sta = HouseState::kLeaving;
             Sound();
             count = 0;
         } else if (tmp.x < 100) {
@@ -36,25 +36,25 @@ void Result_str::step() {
             if (bgm) BGMoff();
             tmp.x -= 100;
         }
-    } else if (sta == 2 && (game < 20 || game >= 60)) {
+    } else if (sta == kShown && (game < Game_mgr::kOver || game >= Game_mgr::kAgain)) {
         if (count < 30) {
             ++count;
         } else {
             tmp.x -= tmp.x > -100 ? 5 : tmp.x > -300 ? 30 : 100;
             if (tmp.x <= -1400) {
                 tmp.x = 1400;
-                sta = 0;
+                sta = kIdle;
                 if (Main::tutnum == 0) Main::_title = "もふもふタップ";
                 if (!bgm) BGMon();
             }
         }
-    } else if (sta == 2) {
+    } else if (sta == kShown) {
         if (count < 50) {
             ++count;
         } else {
-            if (Result_panel::sta == 0) {
+            if (Result_panel::sta == Result_panel::kIdle) {
                 Main::game_finish_s = true;
-                Result_panel::sta = 1;
+                Result_panel::sta = Result_panel::kMovingIn;
             }
             tmp.y += 50;
             if (tmp.y >= 450) {

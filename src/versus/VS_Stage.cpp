@@ -61,7 +61,7 @@ void VS_Stage::step() {
         if (tmp.y <= kLow) {
             tmp.y = kLow;
             // Only once the cards have landed and the tray is back down.
-            if (Main::user_card[5] != 0 && Main::tutnum == 5 && DialogState::sta == 0) {
+            if (Main::user_card[5] != 0 && Main::tutnum == 5 && DialogState::sta == DialogState::kNone) {
                 Main::tutnum = 6;
                 Main::_title = "お相手選択";
             }
@@ -90,7 +90,7 @@ void VS_Stage::step() {
 }
 
 void VS_Stage::press(eng::Vec2) {
-    if (DialogState::sta != 0 || role < 0) return;
+    if (DialogState::sta != DialogState::kNone || role < 0) return;
     const bool full = teamComplete();
     if (role == 0 || (role == 5 && !full)) {
         // The emptied team is not saved: the store keeps the old one until a new one is complete.
