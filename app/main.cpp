@@ -44,6 +44,6 @@ int main(int argc, char** argv) {
         error = window->error();
         return nullptr;
     };
-    return eng::Program::run(
-        o, eng::Program::Game{&GameSetup::registerAll, GameSetup::firstScene(), openWindow, GameSetup::kDataFolderName});
+    return eng::Program::run(o, eng::Program::Game{&GameSetup::registerAll, GameSetup::firstScene(), openWindow,
+                                                   GameSetup::kDataFolderName, "mofu"});
 }

@@ -407,7 +407,7 @@ Image buttonImg() {
 
 Image floorImg() {
     // Painted at half size and drawn enlarged: it is a soft backdrop, a full-size paint is too slow,
-    // and a copy enlarged here was 2.5 MB more to hold and shrink again for the screen.
+    // and a copy enlarged here would only be held, and shrunk again for the screen.
     const int W = 270, H = 585;
     Image img(W, H);
     Paint p(img);

@@ -344,12 +344,16 @@ std::size_t Assets::aheadBytes() {
     return n;
 }
 
-bool Assets::takeJob(Job& job) {
+bool Assets::takeJob(Job* job) {
     while (!preferred_.empty()) {
-        Job j = std::move(preferred_.back());
-        preferred_.pop_back();
-        if (!valid(j, true)) continue;
-        job = std::move(j);
+        if (!valid(preferred_.back(), true)) {
+            preferred_.pop_back();
+            continue;
+        }
+        if (job) {
+            *job = std::move(preferred_.back());
+            preferred_.pop_back();
+        }
         return true;
     }
     // Painting ahead stops while the pictures made and not yet handed to a texture hold enough, or
@@ -362,19 +366,27 @@ bool Assets::takeJob(Job& job) {
             continue;
         }
         if (full && !queue_[i].clip) continue;
-        job = std::move(queue_[i]);
-        job.ahead = !job.clip;
-        queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (job) {
+            *job = std::move(queue_[i]);
+            job->ahead = !job->clip;
+            queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
         return true;
     }
     return false;
+}
+
+void Assets::waitIdle() {
+    std::unique_lock lock(mutex_);
+    if (workers_.empty()) return;
+    changed_.wait(lock, [] { return busy_ == 0 && !takeJob(nullptr); });
 }
 
 void Assets::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         Job job;
-        if (!stopping_ && !takeJob(job)) {
+        if (!stopping_ && !takeJob(&job)) {
             if (madeSinceTrim_) {
                 // All made: the painting's scratch memory goes back to the system instead of staying
                 // in this thread's heap for the rest of the run.
@@ -383,7 +395,7 @@ void Assets::work() {
                 malloc_trim(0);
                 lock.lock();
             }
-            changed_.wait(lock, [&] { return stopping_ || takeJob(job); });
+            changed_.wait(lock, [&] { return stopping_ || takeJob(&job); });
         }
         if (stopping_ && job.name.empty()) return;
         ++busy_;

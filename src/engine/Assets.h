@@ -44,6 +44,9 @@ public:
     static bool takeScaled(const std::string& name, int w, int h, Image& out);
     // Until the workers have nothing left that was asked for (tests).
     static void waitAsked();
+    // Until the workers have made everything they will without being asked again: none is making
+    // anything and none may take what is left (tests).
+    static void waitIdle();
 
     static void addClip(const std::string& name, std::vector<std::uint8_t> wav);
     static void addClipLazy(const std::string& name, std::function<std::vector<std::uint8_t>()> make);
@@ -65,11 +68,9 @@ public:
     static void startWorkers(int count);
     // Pixels the workers make ahead of need, at most (what the renderer has not uploaded yet), and one
     // worker at a time paints ahead: several starting at once each finished a dialog's panel past it,
-    // and the window held 4.8 MB of panels it never opened. More
-    // mostly holds art for screens far ahead: 12 MB kept the window 10 MB heavier at its peak and
-    // spared only a few frames of waiting when a screen first opens; in window play 4 MB peaked 3 MB
-    // above 2 MB with as many held frames (1 MB saved one more, but leaves a slow machine's lone
-    // worker little to get on with).
+    // and the window held panels it never opened. More mostly holds art for screens far ahead, a
+    // heavier window for a few frames less waiting when a screen first opens; less leaves a slow
+    // machine's lone worker little to get on with.
     static constexpr std::size_t kPaintAheadBytes = 2u << 20;
     static void stopWorkers();  // waits for what is being made, leaves the rest lazy
     static bool workersRunning();
@@ -112,7 +113,7 @@ private:
     static void work();
     static void scale(std::unique_lock<std::mutex>& lock, const std::string& name, int w, int h);
     static void dropPixels(Pic& p);  // with the lock held
-    static bool takeJob(Job& job);
+    static bool takeJob(Job* job);  // null: only whether one may be taken
     static std::size_t aheadBytes();  // pixels made by their makers and not released
     static bool valid(const Job& job, bool asked);
     static int rank(const std::string& name);

@@ -46,7 +46,7 @@ int Audio::playCount(const std::string& clip) {
 void Audio::reset() {
     plays.clear();
     // Room for every kept play from the start: growing the list inside a frame moves it whole, and
-    // a large block asked for then can have the allocator sort its freed blocks first (37 us once).
+    // a large block asked for then can have the allocator sort its freed blocks first.
     plays.reserve(kKeptPlays);
     if (!music.empty() && sink.stopMusic) sink.stopMusic();
     music.clear();

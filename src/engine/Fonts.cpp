@@ -93,8 +93,8 @@ TTF_Font* Fonts::japaneseAt(int px) {
         gJapanesePx = px;
     }
     if (gJapaneseFont && px != gJapanesePx) {
-        // One face for every size: a face per size kept its own tables and glyph cache (about 3 MB
-        // over the sizes a play uses). A label is composed once, so its glyphs are not worth keeping.
+        // One face for every size: a face per size kept its own tables and glyph cache for each of
+        // the sizes a play uses. A label is composed once, so its glyphs are not worth keeping.
         if (TTF_SetFontSize(gJapaneseFont, px) != 0) return nullptr;
         gJapanesePx = px;
     }

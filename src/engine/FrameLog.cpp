@@ -164,8 +164,8 @@ FrameLog::Opened FrameLog::open(const std::string& path, std::size_t capacity) {
 }
 
 // The first write to a page of a file mapping faults, and after a wipe the file system also turns
-// the zeroed range back into data: 90 us inside the first frame of a run that saved anything. The
-// head of the log is made writable here instead.
+// the zeroed range back into data, inside the first frame of a run that saved anything. The head of
+// the log is made writable here instead.
 void FrameLog::warm() {
     const std::size_t bytes = std::min(capacity_, kWarmBytes);
     if (madvise(map_, bytes, MADV_POPULATE_WRITE) == 0) return;

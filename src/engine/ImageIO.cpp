@@ -57,7 +57,7 @@ namespace {
 void sharpen(Image& img, float amount) {
     const int w = img.w, h = img.h;
     // Three premultiplied rows at a time (the one above, this one, the one below), not a float copy
-    // of the whole picture: that was 9 MB for the board's floor, on top of everything else a screen's
+    // of the whole picture, four times the picture's own size on top of everything else a screen's
     // first frame holds.
     const std::size_t rowLen = static_cast<std::size_t>(w) * 4;
     std::vector<float> ring(rowLen * 3);

@@ -37,6 +37,8 @@ Program::Game Program::game_;
 std::string Program::dataDir_;
 std::string Program::firstScene_;
 
+const char* Program::who() { return game_.name.empty() ? "program" : game_.name.c_str(); }
+
 std::string Program::defaultDataDir() {
     const std::string name = game_.dataFolderName.empty() ? "game" : game_.dataFolderName;
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/" + name;
@@ -46,8 +48,7 @@ std::string Program::defaultDataDir() {
 
 int Program::paintWorkers() {
     // Leave a core for the frame thread and one for the sound and the compositor. More than three
-    // finish the art no sooner (the window play held 137 frames with six, 128 with three) and each
-    // holds a picture's canvas meanwhile: six peaked 5 MB higher.
+    // finish the art no sooner and each holds a picture's canvas meanwhile, raising the peak.
     int cores = static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(cores - 2, 1, 3);
 }
@@ -66,8 +67,8 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
 #ifdef __GLIBC__
     // Pictures are painted and cut on worker threads in buffers of up to a few megabytes. Left to
     // itself the allocator raises its mmap threshold after the first such buffer is freed, and then
-    // keeps every later one in the workers' arenas when freed: 13 MB of a window's peak. Large blocks
-    // stay mapped one by one and go back to the system when freed.
+    // keeps every later one in the workers' arenas when freed, a good part of a window's peak. Large
+    // blocks stay mapped one by one and go back to the system when freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     opts_ = opts;
@@ -76,14 +77,14 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
     std::error_code ec;
     SqliteFile::makeFolder(dataDir_, ec);
     if (ec) {
-        std::fprintf(stderr, "mofu: cannot use the data folder %s: %s\n", dataDir_.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "%s: cannot use the data folder %s: %s\n", who(), dataDir_.c_str(), ec.message().c_str());
         return 2;
     }
     Device::setDataDir(dataDir_);
     if (opts.clock) {
         auto t = DateTime::parse(*opts.clock);
         if (!t) {
-            std::fprintf(stderr, "mofu: --clock wants \"yyyy/MM/dd HH:mm:ss\", got \"%s\"\n", opts.clock->c_str());
+            std::fprintf(stderr, "%s: --clock wants \"yyyy/MM/dd HH:mm:ss\", got \"%s\"\n", who(), opts.clock->c_str());
             return 2;
         }
         Clock::setFixed(*t);
@@ -91,7 +92,7 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
     if (game.registerAll) game.registerAll();
     firstScene_ = opts.scene.empty() ? game.firstScene : opts.scene;
     if (!Engine::hasScene(firstScene_)) {
-        std::fprintf(stderr, "mofu: no scene named \"%s\"\n", firstScene_.c_str());
+        std::fprintf(stderr, "%s: no scene named \"%s\"\n", who(), firstScene_.c_str());
         return 2;
     }
 
@@ -101,8 +102,8 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
         if (game.openWindow) backend = game.openWindow(opts.width, opts.height, error);
         if (!backend) {
             std::fprintf(stderr,
-                         "mofu: cannot open a window (%s). Is there a display? Use --headless to play without one.\n",
-                         error.c_str());
+                         "%s: cannot open a window (%s). Is there a display? Use --headless to play without one.\n",
+                         who(), error.c_str());
             return 3;
         }
     } else {
@@ -201,7 +202,7 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
         if (f)
             f << text << "\n";
         else {
-            std::fprintf(stderr, "mofu: cannot write %s\n", opts.dump.c_str());
+            std::fprintf(stderr, "%s: cannot write %s\n", who(), opts.dump.c_str());
             status = status ? status : 2;
         }
     }

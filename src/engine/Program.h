@@ -31,6 +31,7 @@ public:
         // Opens the window backend; nullptr with `error` set when there is no display.
         std::function<std::unique_ptr<Backend>(int w, int h, std::string& error)> openWindow;
         std::string dataFolderName;  // the folder under the user's data folder that holds the save
+        std::string name;            // the program's own name, that its messages begin with
     };
 
     static int run(const ProgramOptions& opts, const Game& game);
@@ -45,6 +46,7 @@ public:
 
 private:
     static void startProcess();
+    static const char* who();  // what the messages begin with
     static ProgramOptions opts_;
     static Game game_;
     static std::string dataDir_;

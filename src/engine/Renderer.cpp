@@ -196,13 +196,13 @@ struct Renderer::Impl {
             }
             return uploadWhole(name, p, version);
         }
-        int w = fit(p.needW, ownW), h = fit(p.needH, ownH);
+        int fitW = fit(p.needW, ownW), fitH = fit(p.needH, ownH);
         if (!fresh && frameNo <= p.keepUntil) {
             // Growing while the size still moves (a zoom): a step ahead, so it is not remade every frame.
-            w = std::min(ownW, w + w / 4);
-            h = std::min(ownH, h + h / 4);
+            fitW = std::min(ownW, fitW + fitW / 4);
+            fitH = std::min(ownH, fitH + fitH / 4);
         }
-        if (w == ownW && h == ownH) {
+        if (fitW == ownW && fitH == ownH) {
             if (!Assets::pictureReady(name) && Assets::workersRunning()) {
                 Assets::prefer(name);
                 return wait();
@@ -210,9 +210,9 @@ struct Renderer::Impl {
             return uploadWhole(name, p, version);
         }
         Image small;
-        if (!Assets::takeScaled(name, w, h, small)) {
-            Assets::askScaled(name, w, h);  // made at once when there are no workers
-            if (!Assets::takeScaled(name, w, h, small)) return wait();
+        if (!Assets::takeScaled(name, fitW, fitH, small)) {
+            Assets::askScaled(name, fitW, fitH);  // made at once when there are no workers
+            if (!Assets::takeScaled(name, fitW, fitH, small)) return wait();
         }
         FrameStats::Scope paint(FrameStats::Part::Paint);
         auto t0 = std::chrono::steady_clock::now();
@@ -221,8 +221,8 @@ struct Renderer::Impl {
             retire(p.tex);
             p.tex = t;
             p.version = version;
-            p.texW = w;
-            p.texH = h;
+            p.texW = fitW;
+            p.texH = fitH;
             p.imgW = ownW;
             p.imgH = ownH;
             // Its pixels stay a moment, in case it is drawn larger straight away.
@@ -269,11 +269,11 @@ struct Renderer::Impl {
                 ++it;
                 continue;
             }
-            int w = fit(p.needW, p.imgW), h = fit(p.needH, p.imgH);
-            if (p.tex && (p.texW > w || p.texH > h)) {
+            int fitW = fit(p.needW, p.imgW), fitH = fit(p.needH, p.imgH);
+            if (p.tex && (p.texW > fitW || p.texH > fitH)) {
                 Image small;
-                if (!Assets::takeScaled(*it, w, h, small)) {
-                    Assets::askScaled(*it, w, h);
+                if (!Assets::takeScaled(*it, fitW, fitH, small)) {
+                    Assets::askScaled(*it, fitW, fitH);
                     ++it;
                     continue;
                 }
@@ -282,8 +282,8 @@ struct Renderer::Impl {
                 if (SDL_Texture* t = TextCache::upload(r, small)) {
                     retire(p.tex);
                     p.tex = t;
-                    p.texW = w;
-                    p.texH = h;
+                    p.texW = fitW;
+                    p.texH = fitH;
                 }
                 uploadUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
             }
@@ -441,20 +441,21 @@ struct Renderer::Impl {
         float k = target == composedPx ? 1.0f : std::min(pxf, static_cast<float>(TextCache::kMaxPx)) / composedPx;
         // The text's own box (outline excluded) sits against the anchor as the alignment says.
         float stretch = pl.sx / pl.sy;  // a label scaled unevenly is drawn stretched
-        float w = static_cast<float>(e->w) * stretch * k, h = static_cast<float>(e->h) * k;
+        float boxW = static_cast<float>(e->w) * stretch * k, boxH = static_cast<float>(e->h) * k;
         float pad = static_cast<float>(e->pad) * k, padX = pad * stretch;
-        float innerW = w - 2 * padX, innerH = h - 2 * pad;
+        float innerW = boxW - 2 * padX, innerH = boxH - 2 * pad;
         float ox = l.align == HAlign::Left ? 0 : l.align == HAlign::Right ? -innerW : -innerW / 2;
         float oy = l.valign == VAlign::Top ? 0 : l.valign == VAlign::Bottom ? -innerH : -innerH / 2;
         ox -= padX;
         oy -= pad;
         // A flip mirrors the box about the anchor, not about its own centre.
-        if (pl.flip == SDL_FLIP_HORIZONTAL) ox = -ox - w;
-        if (pl.flip == SDL_FLIP_VERTICAL) oy = -oy - h;
+        if (pl.flip == SDL_FLIP_HORIZONTAL) ox = -ox - boxW;
+        if (pl.flip == SDL_FLIP_VERTICAL) oy = -oy - boxH;
         Vec2 a = Camera::worldToScreen(Vec2{m.tx, m.ty});
-        float reach = std::hypot(std::max(std::fabs(ox), std::fabs(ox + w)), std::max(std::fabs(oy), std::fabs(oy + h)));
+        float reach =
+            std::hypot(std::max(std::fabs(ox), std::fabs(ox + boxW)), std::max(std::fabs(oy), std::fabs(oy + boxH)));
         if (offScreen(a, reach)) return;
-        SDL_FRect dst{a.x + ox, a.y + oy, w, h};
+        SDL_FRect dst{a.x + ox, a.y + oy, boxW, boxH};
         copy(e->tex, dst, pl, SDL_FPoint{-ox, -oy}, SDL_Color{255, 255, 255, to8(alpha)});
     }
 

@@ -39,10 +39,10 @@ public:
     // no bigger than the largest size the picture has been drawn at.
     std::pair<int, int> textureSize(const std::string& picture) const;
     // Window mode: past this many bytes of pictures' textures, those no live object has wanted for
-    // kIdleFrames go, the longest idle first; a texture in use never goes. Kept, every texture of the
-    // window play came to 17 MB by its end (dialog panels seen once, the title's art); one screen and
-    // the next need under 12. Twenty seconds idle spares the board's art through a short visit to
-    // the menu, and the menu's through a game.
+    // kIdleFrames go, the longest idle first; a texture in use never goes. Kept, every texture of a
+    // long play stays (dialog panels seen once, the title's art), well past what one screen and the
+    // next need. Twenty seconds idle spares the board's art through a short visit to the menu, and
+    // the menu's through a game.
     static constexpr std::size_t kTextureBudgetBytes = 8u << 20;
     static constexpr int kIdleFrames = 1200;
     std::size_t textureBytes() const;

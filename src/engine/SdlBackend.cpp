@@ -74,8 +74,8 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
     followSize();
 
     // Sound comes up on a thread of its own, which then loads the clips: loading SDL_mixer and opening
-    // the device took 9-11 ms on the way to the first frame (loading it while the display was set up
-    // only slowed that down, as both wait for the dynamic loader). A clip asked for before the device
+    // the device held up the first frame (loading it while the display was set up only slowed that
+    // down, as both wait for the dynamic loader). A clip asked for before the device
     // is open is not heard; music asked for starts once it is.
     Audio::sink.play = [this](const std::string& c) { playClip(c); };
     Audio::sink.music = [this](const std::string& c, bool loop) { playMusic(c, loop); };
@@ -242,10 +242,10 @@ void SdlBackend::showBackground() {
 }
 
 // A software renderer (Mesa's llvmpipe, with no GPU) builds machine code for each way of drawing the
-// first time it is used: 25-40 ms each on a machine that has never run the game (a few ms once its
-// cache holds them). Pictures are one way per pair of "is the width / the height a power of two", so
-// a clear picture is drawn here at each of the four, plus a blended fill, one per frame; before, the
-// title's first frame and the menu's first small label each stalled 25-38 ms on them.
+// first time it is used, longest on a machine that has never run the game (less once its cache
+// holds them). Pictures are one way per pair of "is the width / the height a power of two", so a
+// clear picture is drawn here at each of the four, plus a blended fill, one per frame; before, the
+// title's first frame and the menu's first small label each stalled on them.
 namespace {
 constexpr int kWarmSizes[][2] = {{2, 2}, {3, 3}, {3, 2}, {2, 3}};
 }
@@ -417,7 +417,7 @@ Mix_Chunk* SdlBackend::chunkOf(const std::vector<std::uint8_t>& wav) const {
 
 // The device takes the clips' own format (SDL converts for the hardware as it plays), so a clip
 // plays straight from its bytes: loaded at 44.1 kHz stereo every clip was a second copy four times
-// its size (8 MB).
+// its size.
 void SdlBackend::openSound() {
     const MixerLibrary* mix = MixerLibrary::get();
     bool on = false;

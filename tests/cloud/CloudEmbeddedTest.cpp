@@ -528,7 +528,8 @@ TEST_F(CloudEmbedded, DeviceIdsReachOnlyTheirOwnAccount) {
     auto ranks = findAll(*bob, CloudQuery("rank00"));
     ASSERT_EQ(ranks.size(), 1u);
     EXPECT_EQ(ranks[0]->text("01id"), CloudIds::rankKey("device-alice"));
-    // SHA-256 of the prefixed name, as the server computes it too.
+    // SHA-256 of the prefixed name, in hex: the networked client sends the same key, which the server
+    // only checks the form of (it never sees the device id to compute one).
     EXPECT_EQ(CloudIds::rankKey("device-7"), "a6a1f9733350d73ce788bdba4f9398e82a11a17dbc72b69bc53de37b20896318");
     EXPECT_EQ(slurp(file_).find("device-alice\",\"02week"), std::string::npos);
     EXPECT_EQ(findAll(*alice, CloudQuery("rank00").equalTo("01id", "device-alice")).size(), 1u);

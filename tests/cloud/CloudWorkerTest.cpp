@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
-#include <thread>
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
@@ -18,64 +17,75 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::atomic<bool> ran{false};
-std::atomic<bool> ranDuringTheStep{false};
-CloudWorker* worker = nullptr;
+// Only a worker that never gets to run its job runs into this: a bound on a wait that succeeds, not
+// a delay anyone waits out.
+constexpr auto kNever = 30s;
 
-// Hands the worker a job in its step, then goes on with the frame for a while.
+CloudWorker* worker = nullptr;
+std::promise<void>* ran = nullptr;
+bool heldDuringTheStep = false;
+bool ranDuringTheStep = false;
+std::future<void>* ranFuture = nullptr;
+
+// Hands the worker a job in its step and looks at what became of the wake before the frame ends.
 struct HandsOver : eng::Component {
     void step() override {
         if (!worker) return;
-        worker->submit([] { ran = true; });
-        std::this_thread::sleep_for(30ms);
-        ranDuringTheStep = ran.load();
+        worker->submit([p = ran] { p->set_value(); });
+        heldDuringTheStep = eng::FrameQueue::wakesPending();
+        ranDuringTheStep = ranFuture->wait_for(0s) == std::future_status::ready;
         worker = nullptr;
     }
 };
-
-bool within(std::chrono::milliseconds limit, const std::atomic<bool>& flag) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!flag && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
-    return flag;
-}
 
 class CloudWorkerTest : public FreshProcess {
 protected:
     void SetUp() override {
         FreshProcess::SetUp();
-        ran = false;
-        ranDuringTheStep = false;
+        heldDuringTheStep = ranDuringTheStep = false;
     }
 };
 
 TEST_F(CloudWorkerTest, AJobHandedOverInAFrameStartsWhenTheFramesWorkIsDone) {
     CloudWorker w;
+    // Once a job has run and wait() has returned, the worker is asleep waiting for work: it gave up
+    // its lock only by going to sleep. Without a wake it cannot start the next job.
+    w.submit([] {}, false);
     w.wait();
-    std::this_thread::sleep_for(20ms);  // asleep, waiting for work (a worker still starting needs no wake)
+    std::promise<void> done;
+    std::future<void> doneFuture = done.get_future();
+    ran = &done;
+    ranFuture = &doneFuture;
     eng::Engine::addResource("hands over", [](eng::Object& o) { o.add<HandsOver>(); });
     eng::Engine::create("hands over", {});
     eng::Engine::frame();  // starts the component
     worker = &w;
     eng::Engine::frame();
-    EXPECT_FALSE(ranDuringTheStep) << "the worker was woken in the middle of the frame";
+    EXPECT_TRUE(heldDuringTheStep) << "the worker was woken in the middle of the frame";
+    EXPECT_FALSE(ranDuringTheStep) << "the job ran in the middle of the frame";
+    EXPECT_FALSE(eng::FrameQueue::wakesPending()) << "the frame's end left the wake undone";
     // Woken by the end of the frame: the job runs with nobody waiting for it.
-    EXPECT_TRUE(within(2000ms, ran));
+    EXPECT_EQ(doneFuture.wait_for(kNever), std::future_status::ready);
     eng::FrameQueue::runPending();
 }
 
 TEST_F(CloudWorkerTest, OutsideAFrameAJobStartsAtOnce) {
     CloudWorker w;
-    w.submit([] { ran = true; }, false);
-    EXPECT_TRUE(within(2000ms, ran));
+    std::promise<void> done;
+    std::future<void> doneFuture = done.get_future();
+    w.submit([&done] { done.set_value(); }, false);
+    EXPECT_FALSE(eng::FrameQueue::wakesPending()) << "outside a frame nothing waits for a frame's end";
+    EXPECT_EQ(doneFuture.wait_for(kNever), std::future_status::ready);
 }
 
 TEST_F(CloudWorkerTest, AWorkerGoneBeforeTheFramesEndIsNotWoken) {
+    bool ranIt = false;
     eng::FrameQueue::frameStarted();
     {
         CloudWorker w;
-        w.submit([] { ran = true; }, false);
+        w.submit([&ranIt] { ranIt = true; }, false);
     }  // runs what it was given before it goes
-    EXPECT_TRUE(ran);
+    EXPECT_TRUE(ranIt);
     EXPECT_FALSE(eng::FrameQueue::wakesPending()) << "the frame's end would wake a worker that is gone";
     eng::FrameQueue::wakeWorkers();
 }

@@ -22,11 +22,11 @@
 
 namespace {
 
-// Answers every request with `body` after `delay`, or never (until stopped) when `hold` is set.
+// Answers every request with `body` at once, or, when `hold` is set, only once the test lets it go
+// (release) or stops it: a server as slow as a test needs, with no clock.
 class SlowServer {
 public:
-    SlowServer(std::chrono::milliseconds delay, std::string body, bool hold = false)
-        : delay_(delay), body_(std::move(body)), hold_(hold) {
+    explicit SlowServer(std::string body, bool hold = false) : body_(std::move(body)), hold_(hold) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -56,6 +56,14 @@ public:
         std::unique_lock<std::mutex> lock(m_);
         cv_.wait(lock, [&] { return got_ || stop_; });
     }
+    // A held answer goes out now.
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            released_ = true;
+        }
+        cv_.notify_all();
+    }
 
 private:
     void serve() {
@@ -72,8 +80,7 @@ private:
             std::unique_lock<std::mutex> lock(m_);
             got_ = true;
             cv_.notify_all();
-            // The slow server's own delay; the test never waits on a clock.
-            cv_.wait_for(lock, hold_ ? std::chrono::hours(1) : delay_, [&] { return stop_; });
+            if (hold_) cv_.wait(lock, [&] { return stop_ || released_; });
         }
         answered_ = true;
         std::string resp = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
@@ -83,12 +90,11 @@ private:
     }
     int fd_ = -1;
     int port_ = 0;
-    std::chrono::milliseconds delay_;
     std::string body_;
     bool hold_;
     std::mutex m_;
     std::condition_variable cv_;
-    bool got_ = false, stop_ = false;
+    bool got_ = false, stop_ = false, released_ = false;
     std::atomic<bool> answered_{false};
     std::thread thread_;
 };
@@ -111,8 +117,9 @@ struct RemoteCloudTest : FreshProcess {
 
 }  // namespace
 
-TEST_F(RemoteCloudTest, FramesKeepRunningWhileTheServerTakesFiveSeconds) {
-    SlowServer slow(std::chrono::seconds(5), R"({"results":[],"count":7})");
+TEST_F(RemoteCloudTest, FramesKeepRunningWhileTheServerHoldsItsAnswer) {
+    // The answer goes out only when the test lets it: however slow the network, no frame waits.
+    SlowServer slow(R"({"results":[],"count":7})", /*hold=*/true);
     RemoteCloud client(at(slow.url()));
     // As in a window: a frame runs what has arrived and never waits for the network.
     eng::FrameQueue::setSettled(false);
@@ -124,17 +131,17 @@ TEST_F(RemoteCloudTest, FramesKeepRunningWhileTheServerTakesFiveSeconds) {
     slow.awaitRequest();
     int frames = 0;
     for (; frames < 200; ++frames) eng::FrameQueue::runPending();
-    // Two hundred frames ran, every one of them while the answer was still on its way.
+    // Two hundred frames ran, every one of them while the answer was still held.
     EXPECT_FALSE(slow.answered());
     EXPECT_FALSE(got);
+    slow.release();
     while (!got) eng::FrameQueue::runPending(), ++frames;
     EXPECT_EQ(*got, 7);
     EXPECT_GT(frames, 200);
 }
 
 TEST_F(RemoteCloudTest, RowsTheCallerLetsGoAreFreedOffTheFrameThread) {
-    SlowServer quick(std::chrono::milliseconds(0),
-                     R"({"results":[{"objectId":"r1","03name":"a"},{"objectId":"r2","03name":"b"}]})");
+    SlowServer quick(R"({"results":[{"objectId":"r1","03name":"a"},{"objectId":"r2","03name":"b"}]})");
     RemoteCloud client(at(quick.url()));
     std::weak_ptr<CloudRecord> dropped;
     CloudRecordPtr keep;
@@ -162,7 +169,7 @@ TEST_F(RemoteCloudTest, RowsTheCallerLetsGoAreFreedOffTheFrameThread) {
 }
 
 TEST_F(RemoteCloudTest, NoAnswerIsANetworkErrorLikeAnyOther) {
-    SlowServer silent(std::chrono::milliseconds(0), "{}", /*hold=*/true);
+    SlowServer silent("{}", /*hold=*/true);
     int closedPort;
     {
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -205,7 +212,7 @@ TEST_F(RemoteCloudTest, NoAnswerIsANetworkErrorLikeAnyOther) {
 }
 
 TEST_F(RemoteCloudTest, ClosingOfflineGivesUpOnTheQueuedSavesAtTheGrace) {
-    SlowServer silent(std::chrono::milliseconds(0), "{}", /*hold=*/true);
+    SlowServer silent("{}", /*hold=*/true);
     std::vector<std::optional<CloudError>> done(3);
     {
         auto o = at(silent.url());
@@ -240,7 +247,7 @@ TEST_F(RemoteCloudTest, AnAnswerThatIsNotTheServicesIsAnError) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SlowServer stub(std::chrono::milliseconds(0), c.body);
+        SlowServer stub(c.body);
         RemoteCloud client(at(stub.url()));
         std::optional<CloudError> err;
         int calls = 0;

@@ -354,11 +354,7 @@ TEST_F(AssetsWorkerTest, PaintingAheadStopsAtItsShareOfMemory) {
             return eng::Image(kW, kH);
         });
     auto settled = [&] {
-        // Until the workers have had time to paint all they will.
-        for (int last = -1; last != made.load();) {
-            last = made;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        eng::Assets::waitIdle();  // the workers have painted all they will
         return made.load();
     };
     auto ready = [&] {

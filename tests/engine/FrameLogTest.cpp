@@ -127,10 +127,11 @@ TEST(FrameLogTest, AStartedOverLogHoldsOnlyTheNewRecords) {
 }
 
 // The frames after a start write the head of the log: its pages do not fault in a frame, also after
-// a wipe (the file system made each such first write cost 90 us). Written through, 56 KB of records
-// fault 15 times without the warm-up; the margin is for faults of the test's own making (a deeper
-// stack page, a sanitizer's records, the kernel's sampling of memory placement).
-TEST(FrameLogTest, TheHeadOfTheLogIsWrittenWithoutPageFaults) {
+// a wipe (the file system makes each such first write slow). Without the warm-up, 56 KB of records
+// written through fault once a page; the margin is for faults of the test's own making (a deeper
+// stack page, a sanitizer's records, the kernel's sampling of memory placement). A busy machine can
+// add its own, hence its suite's name: it runs apart, one test at a time.
+TEST(FrameLogMachine, TheHeadOfTheLogIsWrittenWithoutPageFaults) {
     const char* base = std::getenv("MOFU_TEST_TMP");
     const std::string dir = std::string(base ? base : "/tmp") + "/framelog-warm-" + std::to_string(getpid());
     const std::string path = dir + "-log", scratch = dir + "-scratch";

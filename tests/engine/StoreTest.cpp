@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"digits_stay_a_string", ValueCase::text, 0, "123", 0, "123", true},
                       ValueCase{"empty_string_is_a_key", ValueCase::text, 0, "", 0, "", true},
                       ValueCase{"ascii", ValueCase::text, 0, "mofu", 0, "mofu", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(StoreTest, LastSetDecidesTheType) {
     Store::open(dir);
@@ -393,7 +393,7 @@ TEST_P(StoreKillTest, ReopenSeesExactlyTheCommittedFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Exits, StoreKillTest, ::testing::Values(0, SIGKILL),
-                         [](const auto& info) { return info.param == 0 ? std::string("exit") : std::string("sigkill"); });
+                         [](const auto& c) { return c.param == 0 ? std::string("exit") : std::string("sigkill"); });
 
 // ---- saves that cannot be read --------------------------------------------------------------------
 
@@ -448,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "PRAGMA user_version = 7");
                    }},
         BrokenCase{"a_folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(StoreTest, DamagedPagesAreSetAside) {
     // A real save with enough rows for several pages, then its table pages overwritten.

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         DayCase{"stored day 0 on a consecutive day", "2026/12/22 10:00:00", "2026/12/21", 0, 1, 1, true},
         DayCase{"stored day 42 on a consecutive day", "2026/12/22 10:00:00", "2026/12/21", 42, 1, 1, true},
         DayCase{"stored day out of the cycle on the same day", "2026/12/22 10:00:00", "2026/12/22", 77, 1, 2, false}),
-    [](const ::testing::TestParamInfo<DayCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<DayCase>& c) { return "case" + std::to_string(c.index); });
 
 TEST_F(StateFixture, CalendarTestBuildForcesAnOldLastStart) {
     Main::debug = true;

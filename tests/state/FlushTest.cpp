@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         CollectCase{"nothing found: counts and points written unchanged", 7, 4, 10, 0, 0, 9, 33, 4, 33},
         CollectCase{"six nyanko all found", 1, 0, 10, 6, 6, 1, 0, 6, 6 + 1 + 10},
         CollectCase{"a cap of 0 before any menu start takes everything", 5, 3, 0, 1, 1, 0, 0, 0, 3}),
-    [](const ::testing::TestParamInfo<CollectCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<CollectCase>& c) { return "case" + std::to_string(c.index); });
 
 TEST_F(FlushTest, VersusRewardBooksThePointsAndMarksTheOpponent) {
     Menu_mgr::mode = 2;

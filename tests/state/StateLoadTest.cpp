@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"negative tutorial step keeps the save", "tutnum", -3, [] { return Main::game_col; }, 12},
         CorruptCase{"negative tutorial step resumes at step 1", "tutnum", -3, [] { return Main::tutnum; }, 1},
         CorruptCase{"a step beyond complete is complete", "tutnum", 5000, [] { return Main::tutnum; }, 108}),
-    [](const ::testing::TestParamInfo<CorruptCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<CorruptCase>& c) { return "case" + std::to_string(c.index); });
 
 TEST_F(StateLoad, TextWhereANumberBelongsReadsAsMissing) {
     storeExistingPlayer();
