@@ -8,6 +8,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
+#include "engine/TextLayout.h"
 #include "screens/Gate.h"
 #include "screens/Menu_mgr.h"
 #include "screens/dialog.h"
@@ -77,7 +78,7 @@ void Stage::start() {
         if (num >= 1 && num <= 20 && Main::user_card[k] == num && Main::neko_have[num] < 1) Main::user_card[k] = 0;
     setText(cat, cardName(num));
     // A long name shrinks to stay inside its band rather than spill past the card's edges.
-    if (cat && cat->label) cat->label->size = std::min(kNameSize, kNameWidth / std::max(1.0f, dialog::widthEm(cardName(num))));
+    if (cat && cat->label) cat->label->size = std::min(kNameSize, kNameWidth / std::max(1.0f, eng::TextLayout::widthEm(cardName(num))));
     setText(point, num >= 1 && num <= 20 ? std::to_string(Main::point[num]) : "");
 }
 

@@ -41,26 +41,10 @@ public:
     void ScaleX(int v);
     void ScaleY(int v);
 
-    // Shows `text` in the slot, broken into lines and sized to fit its box.
+    // Shows `text` in the slot, broken into lines and sized to fit its box (eng::TextLayout).
     static void show(const Slot& s, const std::string& text);
-    // The text broken into lines no wider than `em` full-width characters (a half-width one counts
-    // half). Existing line breaks stay; a closing sign, small kana or long-vowel mark never starts a
-    // line and an opening bracket never ends one; lines break between phrases where they have room,
-    // else between words, and leave no stub of a few characters at the end.
-    static std::string wrap(const std::string& text, float em);
-    // The size at which the wrapped text fits the box, the wrapped text and its widest line.
-    struct Fit {
-        float size;
-        std::string lines;
-        float width;
-    };
-    static Fit fit(const std::string& text, float w, float h, float size);
-    static float widthEm(const std::string& line);
 
 private:
-    static Fit fitNow(const std::string& text, float w, float h, float size);
-    // The kept fit, valid until the next one is made.
-    static const Fit& fitted(const std::string& text, float w, float h, float size);
     void fillAll();
     void fillLast();
     void ranking();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -564,54 +565,83 @@ TEST_F(DialogWindow, EveryCatalogueTextShownWholeInsideItsWindow) {
     TTF_Quit();
 }
 
-TEST(DialogWrap, BreaksLongLinesKeepsClosingSignsAndLeavesNoStub) {
-    struct Case {
-        const char* text;
-        float em;
-        const char* want;
-    };
-    const Case cases[] = {
-        {"あいうえお", 10, "あいうえお"},
-        {"あいうえお\nかき", 10, "あいうえお\nかき"},
-        {"あいうえおかきくけこ", 5, "あいうえお\nかきくけこ"},
-        // A closing sign never starts a line: the character before goes down with it.
-        {"あいうえお。かきくけこさし", 5, "あいうえ\nお。かきく\nけこさし"},
-        // No stub: a last line of two is avoided with shorter lines, when that takes no more lines.
-        {"あいうえおかきくけこさし", 10, "あいうえおかき\nくけこさし"},
-        // Half-width characters take half the room.
-        {"abcdefghij", 5, "abcdefghij"},
-        // An opening bracket never ends a line: it goes down with what it opens.
-        {"あいうえ「かき」くけこ", 5, "あいうえ\n「かき」\nくけこ"},
-        // Phrases are kept whole where the line has room: no "移|動", no "使|い".
-        {"下の赤いモード変更から「ばーさすも～ど」に移動してください。", 16, "下の赤いモード変更から\n「ばーさすも～ど」に\n移動してください。"},
-        {"ボタンを使いましょう", 6, "ボタンを\n使いましょう"},
-        {"みんなでたくさん移動しよう", 8, "みんなでたくさん\n移動しよう"},
-        // With no room to spare a long word is still split rather than overflow.
-        {"タツノオトシゴ", 4, "タツノオ\nトシゴ"},
-        // Malformed bytes (a damaged save's name) read as U+FFFD, which takes a full width.
-        {"あい\xffうえ", 3, "あい\xef\xbf\xbd\nうえ"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(dialog::wrap(c.text, c.em), c.want);
-    }
-}
 
-// A fitted text is kept, by its text and its box: the same text in another box is fitted anew.
-TEST(DialogFit, EachBoxGetsItsOwnFitEveryTime) {
-    const std::string t = "下の赤いモード変更から「ばーさすも～ど」に移動してください。";
-    const dialog::Fit wide = dialog::fit(t, 1400, 200, 40);
-    const dialog::Fit narrow = dialog::fit(t, 640, 200, 40);
-    const dialog::Fit low = dialog::fit(t, 640, 60, 40);
-    EXPECT_EQ(wide.lines.find('\n'), std::string::npos);
-    EXPECT_EQ(narrow.lines, "下の赤いモード変更から\n「ばーさすも～ど」に\n移動してください。");
-    EXPECT_LT(low.size, narrow.size) << "three lines do not fit 60 high at 40";
-    for (const auto& [box, want] : {std::pair{640.0f, narrow}, {1400.0f, wide}}) {
-        const dialog::Fit again = dialog::fit(t, box, 200, 40);
-        EXPECT_EQ(again.lines, want.lines);
-        EXPECT_EQ(again.size, want.size);
-        EXPECT_EQ(again.width, want.width);
+// Every fixed text of the dialog windows (the tutorial's included), laid out in its own box as a
+// phone's 540 pixels show it: no line break falls inside a word. The words are those read in the
+// laid-out texts where a break came near them; each appears in the texts, so none is checked for
+// nothing.
+TEST_F(DialogWindow, EveryCatalogueTextBreaksBetweenWords) {
+    const char* const kWords[] = {
+        "ありがとうございます", "お時間", "お楽しみ", "楽しみ", "ございます", "ください", "お好き", "お願い",
+        "お待ち", "お好み", "ご意見", "ご用意", "ご指摘", "ご立派", "生き物", "もふもふ", "プレイヤー",
+        "繰り広げ", "敷き詰め", "ばーさすも～ど", "これくとも～ど", "タップ", "ポイント", "ランキング", "頂き",
+        "頂ければ", "頂けると", "遊んで", "申し訳", "分かり難く", "選んで", "隠して", "想像", "予想",
+        "集めて", "単純明快", "臨場感", "溢れる", "宜しい", "上達", "評価", "見直す", "辿り着いた", "選択",
+        "取得", "出来ますよ", "確認", "解放", "開放", "レアリティ", "ボーナス", "スーパーレアクラス", "しまし",
+        "ましょう", "ですよ", "です", "ます", "ません", "しました", "できます", "進呈", "存分",
+        "幸い", "期待", "裏切", "誠に", "事前予約", "鬼畜仕様", "獲得", "媚び", "辛辣", "柔軟", "対応",
+        "もふもふの極み", "張り切って", "参りましょう", "可愛い", "癒され", "リアルタイム", "月曜日", "日曜日",
+    };
+    struct Laid {
+        std::string where, lines;
+    };
+    std::vector<Laid> laid;
+    auto collect = [&](const std::string& where) {
+        Object* w = window();
+        for (Object* o : Engine::objects()) {
+            if (o->destroyed() || !o->label || o->label->text.empty() || !o->activeInHierarchy()) continue;
+            bool inside = false;
+            for (Object* p = o->parent(); p; p = p->parent()) inside |= p == w;
+            if (inside) laid.push_back({where + " " + o->name, o->label->text});
+        }
+    };
+    for (const Dialog_catalogue::Entry& e : Dialog_catalogue::all()) {
+        const bool rankUp = e.kind == Dialog_catalogue::Kind::RankUp, morning = e.kind == Dialog_catalogue::Kind::Morning;
+        for (int variant = 0; variant < (rankUp ? 7 : morning ? 2 : 1); ++variant) {
+            static const int kClasses[] = {11, 21, 51, 101, 201, 501, 1001};
+            Main::uclass = kClasses[variant];
+            Main::log = morning ? 4 + variant : 2;
+            Main::_title = e.title;
+            int guard = 0;
+            while (!(dialog::sta == 1 && win() && win()->ScaleX() == 100) && guard++ < 80) frames(1);
+            frames(1);
+            ASSERT_EQ(dialog::sta, 2) << e.title;
+            collect(e.title);
+            // The drawn greetings, each in the box the window gives them.
+            const std::vector<const char*>* drawn = morning && variant == 0 ? &Dialog_catalogue::morningTexts()
+                                                    : e.kind == Dialog_catalogue::Kind::WelcomeBack
+                                                        ? &Dialog_catalogue::welcomeBackTexts()
+                                                        : nullptr;
+            if (drawn)
+                for (const char* t : *drawn) {
+                    dialog::show(win()->text1, t);
+                    laid.push_back({std::string(e.title) + " text1", win()->text1.o->label->text});
+                }
+            dialog::sta = 3;
+            ASSERT_GT(until(0), 0);
+            Main::_title = "";
+        }
     }
+    std::string all;
+    std::size_t breaks = 0;
+    for (const Laid& l : laid) {
+        SCOPED_TRACE(l.where + ": " + l.lines);
+        // Where each line break falls in the text without them, paragraphs kept.
+        std::string flatText;
+        std::vector<std::size_t> at;
+        for (char ch : l.lines)
+            if (ch == '\n')
+                at.push_back(flatText.size());
+            else
+                flatText += ch;
+        breaks += at.size();
+        all += flatText;
+        for (const char* word : kWords)
+            for (std::size_t from = flatText.find(word); from != std::string::npos; from = flatText.find(word, from + 1))
+                for (std::size_t b : at) EXPECT_FALSE(b > from && b < from + std::strlen(word)) << "breaks inside " << word;
+    }
+    EXPECT_GT(breaks, 60u) << "the texts were laid out in lines";
+    for (const char* word : kWords) EXPECT_NE(all.find(word), std::string::npos) << word << " is in no text";
 }
 
 }  // namespace
