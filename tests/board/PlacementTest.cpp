@@ -10,9 +10,9 @@
 #include "engine/Engine.h"
 #include "engine/Fields.h"
 #include "engine/Random.h"
-#include "screens/Gate.h"
-#include "screens/Menu_mgr.h"
+#include "state/DoorState.h"
 #include "state/Main.h"
+#include "state/MenuState.h"
 #include "support/FreshProcess.h"
 
 namespace {
@@ -54,14 +54,14 @@ protected:
 
     // A collect game on creature `id`: board side n, `qua` of them hidden.
     void collect(int id, int n, int qua, unsigned seed) {
-        Menu_mgr::mode = 1;
-        Menu_mgr::stage = id;
+        MenuState::mode = 1;
+        MenuState::stage = id;
         Main::hex[id] = n;
         Main::qua[id] = qua;
         Main::neko_hex[id] = static_cast<int>(kShapes[id].size());
         eng::Random::seed(seed);
         g.error = 0;
-        Gate::sta = 0;
+        DoorState::sta = 0;
         g.init1();  // fills the slots and hides them
     }
 
@@ -105,7 +105,7 @@ TEST_F(Placement, PlacesEachShapeInsideTheBoardAtItsCentre) {
         for (unsigned seed = 1; seed <= 25; ++seed) {
             SCOPED_TRACE(::testing::Message() << "creature " << c.id << " on " << c.n << ", seed " << seed);
             collect(c.id, c.n, c.qua, seed);
-            ASSERT_EQ(Gate::sta, 0);
+            ASSERT_EQ(DoorState::sta, 0);
             int covered = 0;
             for (int i = 1; i <= 19; ++i)
                 for (int j = 1; j <= 19; ++j)
@@ -155,7 +155,7 @@ TEST_F(Placement, CentreOfTheDocumentedExample) {
 
 TEST_F(Placement, VersusAvoidsBlanksAndThePlayersCreatures) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
-        Menu_mgr::mode = 2;
+        MenuState::mode = 2;
         std::fill(&Game_mgr::hit[0][0], &Game_mgr::hit[0][0] + 400, 0);
         // One blank in every column, the player's creatures across the top row.
         for (int i = 1; i <= 9; ++i) {
@@ -171,9 +171,9 @@ TEST_F(Placement, VersusAvoidsBlanksAndThePlayersCreatures) {
         }
         eng::Random::seed(seed);
         g.error = 0;
-        Gate::sta = 0;
+        DoorState::sta = 0;
         g.Get_hit();
-        ASSERT_EQ(Gate::sta, 0) << "seed " << seed;
+        ASSERT_EQ(DoorState::sta, 0) << "seed " << seed;
         for (int i = 1; i <= 9; ++i)
             for (int j = 1; j <= 9; ++j)
                 if (before[i][j] != 0) {
@@ -187,7 +187,7 @@ TEST_F(Placement, GivesUpAfterAHundredAttemptsAndClosesTheDoors) {
     // Only four rows take a row of four on a 4 x 4 board: the fifth can never be placed.
     collect(15, 4, 5, 1);
     EXPECT_EQ(g.error, 101);
-    EXPECT_EQ(Gate::sta, 3);
+    EXPECT_EQ(DoorState::sta, 3);
     EXPECT_EQ(cellsOf(5, 4).size(), 0u);
     for (int slot = 1; slot <= 4; ++slot) EXPECT_EQ(cellsOf(slot, 4).size(), 4u);
 }
@@ -198,7 +198,7 @@ TEST_F(Placement, TheHundredthAttemptClosesTheDoorsEvenWhenItPlaces) {
     g.error = 99;  // the counter belongs to the game, not to one call
     g.Get_hit();
     EXPECT_EQ(g.error, 100);
-    EXPECT_EQ(Gate::sta, 3);
+    EXPECT_EQ(DoorState::sta, 3);
     EXPECT_EQ(cellsOf(1, 4).size(), 1u);
 }
 

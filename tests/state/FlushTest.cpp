@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "state/BoardState.h"
+#include "state/MenuState.h"
 #include "support/StateFixture.h"
-#include "board/Game_mgr.h"
 #include "cloud/CloudIds.h"
 #include "cloud/CloudQuery.h"
-#include "screens/Menu_mgr.h"
 #include "state/Catalogue.h"
 #include "state/Flush.h"
 
@@ -98,8 +98,8 @@ TEST_F(FlushTest, FlushWithEveryFlagIsOneStoreCommit) {
     frames(100);
     Main::gift0_s = Main::day_s = Main::week_s = Main::game_finish_s = Main::rem_s = Main::user_card_s = Main::ver_s =
         Main::tut_s = Main::ans_s = Main::check_time = true;
-    Menu_mgr::mode = 1;
-    Menu_mgr::stage = 3;
+    MenuState::mode = 1;
+    MenuState::stage = 3;
     const int before = Store::commitCount();
     frames(1);
     EXPECT_EQ(Store::commitCount(), before + 1);
@@ -117,15 +117,15 @@ class FlushCollect : public FlushTest, public ::testing::WithParamInterface<Coll
 
 TEST_P(FlushCollect, Reward) {
     const CollectCase& c = GetParam();
-    Menu_mgr::mode = 1;
-    Menu_mgr::stage = c.stage;
+    MenuState::mode = 1;
+    MenuState::stage = c.stage;
     Main::neko_have[c.stage] = c.have;
     Main::neko_max = c.cap;
     Main::user_point[0] = c.points;
     Main::game_col = 5;
-    Game_mgr::reword = c.found;
-    Game_mgr::reword_true = c.kept;
-    Game_mgr::bullet = c.tapsLeft;
+    BoardState::reword = c.found;
+    BoardState::reword_true = c.kept;
+    BoardState::bullet = c.tapsLeft;
     Main::game_finish_s = true;
     flush();
 
@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CollectCase>& c) { return "case" + std::to_string(c.index); });
 
 TEST_F(FlushTest, VersusRewardBooksThePointsAndMarksTheOpponent) {
-    Menu_mgr::mode = 2;
-    Menu_mgr::vs = 2;
+    MenuState::mode = 2;
+    MenuState::vs = 2;
     Main::user_point[1] = 5;
     Main::enemy[2] = "ねこ使い";
     Main::enemyp[2][1] = 40;
@@ -160,7 +160,7 @@ TEST_F(FlushTest, VersusRewardBooksThePointsAndMarksTheOpponent) {
     for (int k = 1; k <= 5; ++k) Main::enemynum[2][k] = 15 + k;
     Main::enemy[3] = "other";
     Main::enemyp[3][1] = 50;
-    Game_mgr::reword_true = -20;  // beaten: the losing points of the slot
+    BoardState::reword_true = -20;  // beaten: the losing points of the slot
     Main::game_finish_s = true;
     flush();
 
@@ -184,17 +184,17 @@ TEST_F(FlushTest, VersusRewardBooksThePointsAndMarksTheOpponent) {
 TEST_F(FlushTest, RewardWithoutAUsableSelectionBooksNothingOutOfRange) {
     Main::user_point[0] = 9;
     for (int stage : {0, -1, 21, 999}) {
-        Menu_mgr::mode = 1;
-        Menu_mgr::stage = stage;
-        Game_mgr::reword = 3;
+        MenuState::mode = 1;
+        MenuState::stage = stage;
+        BoardState::reword = 3;
         Main::game_finish_s = true;
         flush();
     }
     EXPECT_EQ(Main::user_point[0], 9);
     EXPECT_EQ(Main::game_col, 4) << "the game still counts";
-    Menu_mgr::mode = 2;
-    Menu_mgr::vs = -1;
-    Game_mgr::reword_true = 30;
+    MenuState::mode = 2;
+    MenuState::vs = -1;
+    BoardState::reword_true = 30;
     Main::game_finish_s = true;
     flush();
     EXPECT_EQ(Main::user_point[1], 30);
@@ -268,8 +268,8 @@ TEST_F(FlushTest, SignedInFlushSendsTheUserRecordFields) {
     Main::tut_s = true;
     for (int slot = 1; slot <= 5; ++slot) Main::user_card[slot] = slot + 1;
     Main::user_card_s = true;
-    Menu_mgr::mode = 1;
-    Menu_mgr::stage = 1;
+    MenuState::mode = 1;
+    MenuState::stage = 1;
     Main::game_col = 8;
     Main::game_finish_s = true;
     Main::name_s = true;
@@ -329,12 +329,12 @@ TEST_F(FlushTest, NameWaitsForTheAccountWhileNotSignedIn) {
 TEST_F(FlushTest, FailingCloudBlocksKeepTheLocalWritesAndTheFlushGoesOn) {
     // Not signed in: each cloud block throws at its save.
     Main::name_s = true;
-    Menu_mgr::mode = 1;
-    Menu_mgr::stage = 11;
+    MenuState::mode = 1;
+    MenuState::stage = 11;
     Main::neko_max = 20;
-    Game_mgr::reword = 3;
-    Game_mgr::reword_true = 3;
-    Game_mgr::bullet = 0;
+    BoardState::reword = 3;
+    BoardState::reword_true = 3;
+    BoardState::bullet = 0;
     Main::game_finish_s = true;
     for (int slot = 1; slot <= 5; ++slot) Main::user_card[slot] = 6;
     Main::user_card_s = true;
@@ -366,8 +366,8 @@ TEST_F(FlushTest, ServiceErrorsOnSavesAreIgnored) {
     Cloud::failEvery();
     Main::tutnum = 4;
     Main::tut_s = true;
-    Menu_mgr::mode = 2;
-    Menu_mgr::vs = 1;
+    MenuState::mode = 2;
+    MenuState::vs = 1;
     Main::game_finish_s = true;
     flush();
     drain();
@@ -381,12 +381,12 @@ TEST_F(FlushTest, ServiceErrorsOnSavesAreIgnored) {
 
 TEST_F(FlushTest, FinishedGamesCreateThenUpdateThisWeeksRankingRecord) {
     signIn("device-7");
-    Menu_mgr::mode = 1;
-    Menu_mgr::stage = 2;
+    MenuState::mode = 1;
+    MenuState::stage = 2;
     Main::neko_max = 10;
-    Game_mgr::reword = 1;
-    Game_mgr::reword_true = 1;
-    Game_mgr::bullet = 0;
+    BoardState::reword = 1;
+    BoardState::reword_true = 1;
+    BoardState::bullet = 0;
     Main::user_point[1] = 12;
     Main::game_finish_s = true;
     flush();
@@ -413,8 +413,8 @@ TEST_F(FlushTest, FinishedGamesCreateThenUpdateThisWeeksRankingRecord) {
 }
 
 TEST_F(FlushTest, NoRankingRecordForAnAccountWithoutAName) {
-    Menu_mgr::mode = 1;
-    Menu_mgr::stage = 2;
+    MenuState::mode = 1;
+    MenuState::stage = 2;
     Main::game_finish_s = true;
     flush();
     drain();

@@ -2,9 +2,9 @@
 // that is not a whole number, equal scores, and a fetch restarted while an answer is on its way.
 #include <string>
 
+#include "state/MenuState.h"
 #include "support/StateFixture.h"
 #include "cloud/CloudIds.h"
-#include "screens/Menu_mgr.h"
 #include "state/Ranking.h"
 
 namespace {
@@ -15,7 +15,7 @@ protected:
         StateFixture::SetUp();
         Main::week = "2026/12/21";
         Main::week1 = "2026/12/14";
-        Menu_mgr::mode = 1;
+        MenuState::mode = 1;
         signIn("device-me");
     }
     EmbeddedCloud& cloud() { return dynamic_cast<EmbeddedCloud&>(Cloud::client()); }
@@ -90,7 +90,7 @@ TEST_F(RankingTest, AnAnswerOfAnEarlierFetchStillWrites) {
     startFetch();
     Ranking::dispatch();  // collect: one record above
     // The mode switch starts a new fetch before the answer came.
-    Menu_mgr::mode = 2;
+    MenuState::mode = 2;
     startFetch();
     for (int f = 0; f < 3; ++f) eng::FrameQueue::runPending();
     EXPECT_EQ(Main::rank[0], 2) << "the earlier fetch's count arrived and was written";
@@ -105,7 +105,7 @@ TEST_F(RankingTest, AnAnswerOfAnEarlierFetchStillWrites) {
 }
 
 TEST_F(RankingTest, NoModeIssuesNothing) {
-    Menu_mgr::mode = 0;
+    MenuState::mode = 0;
     startFetch();
     Ranking::dispatch();
     EXPECT_EQ(eng::FrameQueue::pending(), 0u);

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <string>
 
+#include "state/DialogState.h"
 #include "support/StateFixture.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
-#include "screens/dialog.h"
 #include "state/Dialog_catalogue.h"
 #include "state/Main.h"
 
@@ -24,18 +24,18 @@ class WindowStandIn : public eng::Component {
 public:
     float scale = 0;
     void step() override {
-        if (dialog::sta <= 1) {
+        if (DialogState::sta <= 1) {
             if (scale >= 100) {
                 scale = 100;
-                dialog::sta = 2;
+                DialogState::sta = 2;
                 Main::_title = "";
             } else {
                 scale += 10;
             }
-        } else if (dialog::sta == 3) {
+        } else if (DialogState::sta == 3) {
             if (scale <= 0) {
                 Main::title = Main::text1 = Main::text2 = Main::text3 = Main::text4 = Main::y = Main::n = "";
-                dialog::sta = 0;
+                DialogState::sta = 0;
                 Engine::destroy(&object());
             } else {
                 scale -= 10;
@@ -66,7 +66,7 @@ protected:
     static int until(int sta, int limit = 60) {
         for (int i = 1; i <= limit; ++i) {
             frames(1);
-            if (dialog::sta == sta) return i;
+            if (DialogState::sta == sta) return i;
         }
         ADD_FAILURE() << "window state never became " << sta;
         return -1;
@@ -86,7 +86,7 @@ TEST_F(Requests, EachTitleMakesItsWindowAtItsPlaceOnTheHubFrame) {
         SCOPED_TRACE(e.title);
         Main::_title = e.title;
         frames(1);
-        EXPECT_EQ(dialog::sta, 1);
+        EXPECT_EQ(DialogState::sta, 1);
         EXPECT_EQ(str(Main::title), e.title);
         ASSERT_EQ(windows(), 1);
         Object* w = Engine::find(e.resource);
@@ -102,7 +102,7 @@ TEST_F(Requests, EachTitleMakesItsWindowAtItsPlaceOnTheHubFrame) {
         EXPECT_EQ(str(Main::y), e.y);
         // Shut it (as a button does) and wait until it has gone.
         until(2);
-        dialog::sta = 3;
+        DialogState::sta = 3;
         until(0);
         frames(1);
         EXPECT_EQ(windows(), 0);
@@ -113,10 +113,10 @@ TEST_F(Requests, AnOpenWindowIsClosedFirstAndTheNewOneOpensOnTheFirstHubFrameAft
     open("もふもふ不可");
     Main::_title = "設定";
     frames(1);
-    EXPECT_EQ(dialog::sta, 3);
+    EXPECT_EQ(DialogState::sta, 3);
     EXPECT_EQ(str(Main::title), "もふもふ不可");  // still the old one while it shuts
     int closing = 0;
-    while (dialog::sta != 0 && closing < 60) {
+    while (DialogState::sta != 0 && closing < 60) {
         ASSERT_EQ(Engine::find("dialog/yn"), nullptr) << "made while the old window was still there";
         frames(1);
         ++closing;
@@ -124,7 +124,7 @@ TEST_F(Requests, AnOpenWindowIsClosedFirstAndTheNewOneOpensOnTheFirstHubFrameAft
     ASSERT_LT(closing, 60);
     EXPECT_EQ(windows(), 0);
     frames(1);
-    EXPECT_EQ(dialog::sta, 1);
+    EXPECT_EQ(DialogState::sta, 1);
     EXPECT_EQ(str(Main::title), "設定");
     EXPECT_NE(Engine::find("dialog/yn"), nullptr);
     EXPECT_EQ(windows(), 1);
@@ -133,13 +133,13 @@ TEST_F(Requests, AnOpenWindowIsClosedFirstAndTheNewOneOpensOnTheFirstHubFrameAft
 TEST_F(Requests, ARequestWhileAWindowIsOpeningIsLost) {
     Main::_title = "ようこそ！";
     frames(4);
-    ASSERT_EQ(dialog::sta, 1);
+    ASSERT_EQ(DialogState::sta, 1);
     Main::_title = "ヘルプ";
     EXPECT_EQ(until(2), 8);  // the opening carries on: 11 frames from the request in all
     EXPECT_EQ(str(Main::title), "ようこそ！");
     EXPECT_EQ(str(Main::_title), "");
     frames(30);
-    EXPECT_EQ(dialog::sta, 2);
+    EXPECT_EQ(DialogState::sta, 2);
     EXPECT_EQ(str(Main::title), "ようこそ！");
     EXPECT_EQ(Engine::find("dialog/help"), nullptr);
 }
@@ -150,10 +150,10 @@ TEST_F(Requests, OfTwoRequestsBeforeTheHubFrameOnlyTheLaterIsShown) {
     frames(1);
     EXPECT_EQ(str(Main::title), "コモンクラス開放！");
     until(2);
-    dialog::sta = 3;
+    DialogState::sta = 3;
     until(0);
     frames(30);
-    EXPECT_EQ(dialog::sta, 0);
+    EXPECT_EQ(DialogState::sta, 0);
     EXPECT_EQ(Engine::find("dialog/yn"), nullptr);
 }
 
@@ -161,25 +161,25 @@ TEST_F(Requests, TheOpenTitleRequestedAgainStaysOpenAndComesBackAfterClosing) {
     open("レアクラス開放！");
     Main::_title = "レアクラス開放！";
     frames(20);
-    EXPECT_EQ(dialog::sta, 2);  // not closed by its own title
-    dialog::sta = 3;
+    EXPECT_EQ(DialogState::sta, 2);  // not closed by its own title
+    DialogState::sta = 3;
     until(0);
     frames(1);
-    EXPECT_EQ(dialog::sta, 1);
+    EXPECT_EQ(DialogState::sta, 1);
     EXPECT_EQ(str(Main::title), "レアクラス開放！");
     // Once open again the slot is empty, so a second close is final.
     until(2);
-    dialog::sta = 3;
+    DialogState::sta = 3;
     until(0);
     frames(30);
-    EXPECT_EQ(dialog::sta, 0);
+    EXPECT_EQ(DialogState::sta, 0);
     EXPECT_EQ(windows(), 0);
 }
 
 TEST_F(Requests, TextsAnEntryDoesNotNameKeepTheirValuesText5AcrossAClose) {
     open("ログインボーナス");
     EXPECT_EQ(str(Main::text5), "５日目　パーリナーイ");
-    dialog::sta = 3;
+    DialogState::sta = 3;
     until(0);
     EXPECT_EQ(str(Main::text4), "");
     EXPECT_EQ(str(Main::text5), "５日目　パーリナーイ");
@@ -208,7 +208,7 @@ TEST_F(Requests, GreetingsChooseATextAndMarkTheGreetingDone) {
             Main::log = c.log;
             Main::_title = c.title;
             frames(1);
-            ASSERT_EQ(dialog::sta, 1);
+            ASSERT_EQ(DialogState::sta, 1);
             EXPECT_EQ(Main::logs, 0);
             const std::string t = str(Main::text1);
             if (std::string(c.title) == "おつかれさまです") {
@@ -221,7 +221,7 @@ TEST_F(Requests, GreetingsChooseATextAndMarkTheGreetingDone) {
                 EXPECT_NE(std::find(morning.begin(), morning.end(), t), morning.end()) << t;
             }
             until(2);
-            dialog::sta = 3;
+            DialogState::sta = 3;
             until(0);
         }
     }
@@ -231,7 +231,7 @@ TEST_F(Requests, UnknownTitlesAreDroppedAndAMissingWindowLeavesTheRequestWaiting
     eng::Device::logLines.clear();
     Main::_title = "ないタイトル";
     frames(1);
-    EXPECT_EQ(dialog::sta, 0);
+    EXPECT_EQ(DialogState::sta, 0);
     EXPECT_EQ(str(Main::_title), "");
     EXPECT_EQ(windows(), 0);
     ASSERT_EQ(eng::Device::logLines.size(), 1u);
@@ -245,7 +245,7 @@ TEST_F(Requests, UnknownTitlesAreDroppedAndAMissingWindowLeavesTheRequestWaiting
     Main::logs = 1;
     Main::_title = "おはようございます";
     frames(10);
-    EXPECT_EQ(dialog::sta, 0);
+    EXPECT_EQ(DialogState::sta, 0);
     EXPECT_EQ(str(Main::title), "");
     EXPECT_EQ(str(Main::_title), "おはようございます");
     EXPECT_EQ(Main::logs, 1);  // not greeted yet
@@ -253,7 +253,7 @@ TEST_F(Requests, UnknownTitlesAreDroppedAndAMissingWindowLeavesTheRequestWaiting
     // The window arrives: the waiting request is served.
     addWindow("dialog/y");
     frames(1);
-    EXPECT_EQ(dialog::sta, 1);
+    EXPECT_EQ(DialogState::sta, 1);
     EXPECT_EQ(str(Main::title), "おはようございます");
     EXPECT_EQ(Main::logs, 0);
 }
@@ -264,11 +264,11 @@ TEST_F(Requests, AWindowLostWithItsSceneDoesNotBlockTheNextScene) {
     Engine::loadScene("other");
     frames(1);
     EXPECT_EQ(windows(), 0);
-    EXPECT_EQ(dialog::sta, 0);
+    EXPECT_EQ(DialogState::sta, 0);
     EXPECT_EQ(str(Main::title), "");
     Main::_title = "ヘルプ";
     frames(1);
-    EXPECT_EQ(dialog::sta, 1);
+    EXPECT_EQ(DialogState::sta, 1);
     EXPECT_EQ(windows(), 1);
 }
 
