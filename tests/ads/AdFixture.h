@@ -7,9 +7,9 @@
 #include "ads/BASE_adnet.h"
 #include "cloud/BASE_bkend.h"
 #include "engine/Object.h"
-#include "support/StateFixture.h"
+#include "support/DataFixture.h"
 
-class AdFixture : public StateFixture {
+class AdFixture : public DataFixture {
 protected:
     // The base starts (and takes its first step) in the next frame.
     static eng::Object* makeBase(bool adapters = true) {

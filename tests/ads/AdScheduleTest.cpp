@@ -8,7 +8,6 @@
 #include "device/AndroidFullScreenSelect.h"
 #include "engine/Clock.h"
 #include "engine/Device.h"
-#include "engine/InputEvent.h"
 #include "engine/Store.h"
 
 using eng::Store;
@@ -264,24 +263,6 @@ TEST_F(AdSchedule, PeriodsStartWithTheirLengthsAndAreStored) {
         EXPECT_EQ(BASE::inter, 10);
         EXPECT_EQ(BASE::banner_adnet_sta, 11);
         EXPECT_EQ(BASE::reword, 10);
-        eng::Engine::clear();
-    }
-}
-
-// The test build's back key asks for a rewarded video in any scene, except on the advert-free login day.
-TEST_F(AdSchedule, TestBuildBackKeyAsksForAVideoExceptOnLoginDayFour) {
-    for (bool debug : {true, false}) {
-        Main::debug = debug;
-        makeHub();
-        frames(1);
-        for (int day : {1, 4, 5}) {
-            SCOPED_TRACE(std::to_string(debug) + " day " + std::to_string(day));
-            Main::log = day;
-            BASE::reword_show = false;
-            eng::Engine::queueInput(eng::InputEvent{eng::InputEvent::Kind::Back, 0, 0, {}});
-            frames(1);
-            EXPECT_EQ(BASE::reword_show, debug && day != 4);
-        }
         eng::Engine::clear();
     }
 }

@@ -18,11 +18,14 @@
 #include "engine/ImageIO.h"
 #include "engine/Paint.h"
 #include "engine/Synth.h"
-#include "scenes/GameSetup.h"
+#include "support/Wav.h"
 
 using eng::Color;
 using eng::Image;
 using eng::Paint;
+using testwav::parseWav;
+using testwav::peak;
+using testwav::Wav;
 
 namespace {
 
@@ -88,43 +91,6 @@ double brightnessSpread(const Image& img) {
         }
     double m = s / n;
     return std::sqrt(std::max(0.0, s2 / n - m * m));
-}
-
-struct Wav {
-    int channels = 0, rate = 0, bits = 0, format = 0;
-    std::vector<std::int16_t> samples;
-};
-
-std::uint32_t le32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24; }
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-
-// A reader written for the test, walking the chunks as any player would.
-Wav parseWav(const std::vector<std::uint8_t>& b) {
-    Wav w;
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
-        throw std::runtime_error("not a RIFF WAVE");
-    if (le32(b.data() + 4) + 8 != b.size()) throw std::runtime_error("RIFF size does not match");
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        std::uint32_t len = le32(b.data() + at + 4);
-        if (at + 8 + len > b.size()) throw std::runtime_error("chunk runs past the end");
-        const std::uint8_t* d = b.data() + at + 8;
-        if (std::memcmp(b.data() + at, "fmt ", 4) == 0) {
-            w.format = le16(d);
-            w.channels = le16(d + 2);
-            w.rate = static_cast<int>(le32(d + 4));
-            w.bits = le16(d + 14);
-        } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
-            for (std::uint32_t i = 0; i + 1 < len; i += 2) w.samples.push_back(static_cast<std::int16_t>(le16(d + i)));
-        }
-        at += 8 + len + (len & 1);
-    }
-    return w;
-}
-
-int peak(const Wav& w) {
-    int p = 0;
-    for (auto s : w.samples) p = std::max(p, std::abs(static_cast<int>(s)));
-    return p;
 }
 
 }  // namespace
@@ -330,50 +296,6 @@ TEST(BoardSoundTest, ClipsAreMono16BitWavsOfSensibleLength) {
         EXPECT_LT(peak(w), 32767) << e.name << " clips";
     }
     EXPECT_TRUE(BoardSound::make("bgm/3").empty());
-}
-
-// Every clip the game makes, and the loudest moment it plays them together: the three doors closing
-// (each door starts its sound on two frames running) over the music, which keeps playing as the
-// board is left. The mixer adds channels and clamps at full scale, so the sum must stay under it.
-TEST(SoundLevelTest, EveryClipAndTheLoudestMixStayBelowFullScale) {
-    GameSetup::registerAll();
-    std::vector<std::string> names = eng::Assets::clipNames();
-    ASSERT_GE(names.size(), 15u);
-    for (const std::string& n : names) {
-        const auto* bytes = eng::Assets::clip(n);
-        ASSERT_NE(bytes, nullptr) << n;
-        EXPECT_LT(peak(parseWav(*bytes)), 32767) << n << " clips";
-    }
-    Wav door1 = parseWav(*eng::Assets::clip("scr/gate1")), door2 = parseWav(*eng::Assets::clip("scr/gate2"));
-    ASSERT_EQ(door1.rate, door2.rate);
-    // A door moves 50 a frame from its start (2200, 2900, 3600) and sounds while 1700 <= x <= 1750.
-    struct Start {
-        const Wav* clip;
-        int frame;
-    };
-    std::vector<Start> starts;
-    const int from[3] = {2200, 2900, 3600};
-    for (int d = 0; d < 3; ++d)
-        for (int f = 0; f < 100; ++f) {
-            int x = from[d] - 50 * f;
-            if (x >= 1700 && x <= 1750) starts.push_back({d == 1 ? &door2 : &door1, f});
-        }
-    ASSERT_EQ(starts.size(), 6u);
-    const int rate = door1.rate;
-    std::vector<int> doors(static_cast<std::size_t>(rate) * 2, 0);
-    for (const Start& s : starts) {
-        std::size_t at = static_cast<std::size_t>(s.frame - starts.front().frame) * rate / 60;
-        for (std::size_t i = 0; i < s.clip->samples.size() && at + i < doors.size(); ++i) doors[at + i] += s.clip->samples[i];
-    }
-    for (const char* music : {"bgm/1", "bgm/2"}) {
-        Wav m = parseWav(*eng::Assets::clip(music));
-        ASSERT_EQ(m.rate, rate) << music;
-        // The doors may close at any moment of the music: take the worst.
-        int loudestMusic = peak(m);
-        int loudestDoors = 0;
-        for (int v : doors) loudestDoors = std::max(loudestDoors, std::abs(v));
-        EXPECT_LT(loudestDoors + loudestMusic, 32767) << "doors over " << music;
-    }
 }
 
 TEST(BoardSoundTest, MusicLoopsWithoutASeamAndSitsUnderTheEffects) {

@@ -1,71 +1,16 @@
 #pragma once
-// A process of the game in a test: a fresh data folder with its save store, an embedded cloud service
-// in the same folder, a fixed clock, the hub registered. Every class-wide field starts from its
-// process-start value.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <string>
-
-#include "cloud/BASE_bkend.h"
-#include "cloud/Cloud.h"
-#include "cloud/EmbeddedCloud.h"
-#include "engine/Clock.h"
-#include "engine/DateTime.h"
-#include "engine/Device.h"
+// A process of the game in a test: the data folder, store, cloud and clock of DataFixture, and the
+// player state's hub registered (as the title scene would).
 #include "engine/Engine.h"
-#include "engine/Fields.h"
-#include "engine/FrameQueue.h"
-#include "engine/Random.h"
-#include "engine/Store.h"
+#include "engine/Object.h"
 #include "state/Main.h"
-#include "support/FreshProcess.h"
+#include "support/DataFixture.h"
 
-class StateFixture : public FreshProcess {
+class StateFixture : public DataFixture {
 protected:
     void SetUp() override {
-        FreshProcess::SetUp();
-        namespace fs = std::filesystem;
-        const char* base = std::getenv("MOFU_TEST_TMP");
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string leaf = std::string("state-") + info->test_suite_name() + "-" + info->name() + "-" +
-                           std::to_string(getpid());
-        for (char& c : leaf)
-            if (c == '/') c = '_';
-        dir = (fs::path(base && *base ? base : fs::temp_directory_path().string()) / leaf).string();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-
-        eng::Device::setDataDir(dir);
-        eng::Random::seed(1);
-        setClock("2026/12/22 10:00:00");  // a Tuesday
-        eng::Store::open(dir);
-        Cloud::setDataDir(dir);
-        EmbeddedCloud::Options o;
-        o.path = dir + "/cloud.db";
-        o.hashIterations = 1000;  // quick sign-ups; the real count is the service's business
-        Cloud::install(std::make_unique<EmbeddedCloud>(o));
+        DataFixture::SetUp();
         Main::registerHub();
-    }
-
-    void TearDown() override {
-        FreshProcess::TearDown();
-        Cloud::setDataDir("");
-        std::filesystem::remove_all(dir);
-    }
-
-    static void setClock(const std::string& text) {
-        auto t = eng::DateTime::parse(text);
-        ASSERT_TRUE(t) << text;
-        eng::Clock::setFixed(*t);
-    }
-
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Engine::frame();
     }
 
     // A hub placed as a scene would place it; it runs from the next frame.
@@ -74,24 +19,4 @@ protected:
         o->name = "hub";
         return o->get<Main>();
     }
-
-    // Signs an account up on the embedded service and makes it the game's user record, as a finished
-    // log-in would.
-    static void signIn(const std::string& userName = "device-1") {
-        auto u = CloudUser::make();
-        u->setUserName(userName);
-        u->setPassword("pw-1234");
-        std::optional<CloudError> got{CloudError(-1, "no answer")};
-        Cloud::client().signUp(u, [&](const std::optional<CloudError>& e) { got = e; });
-        drain();
-        ASSERT_FALSE(got) << got->what();
-        BASE_bkend::user = Cloud::client().currentUser();
-        ASSERT_TRUE(BASE_bkend::user);
-    }
-
-    static void drain() {
-        for (int i = 0; i < 100 && eng::FrameQueue::pending(); ++i) eng::FrameQueue::runPending();
-    }
-
-    std::string dir;
 };

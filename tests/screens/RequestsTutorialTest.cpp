@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/Fields.h"
+#include "screens/Menu_mgr.h"
 #include "state/Main.h"
-#include "state/MenuState.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(RequestsTutorial, OneStepAMenuStartByTheTiersOwned) {
         Main::tutnum = c.step;
         for (int id : c.owned) Main::neko_have[id] = 1;
         Main::_title = "";
-        MenuState::tutorialCheck();
+        Menu_mgr::tutorialCheck();
         EXPECT_EQ(Main::tutnum, c.after);
         EXPECT_EQ(Main::_title.value_or(""), c.title);
         // Saved on each step taken; the welcome that takes none saves nothing.
