@@ -142,8 +142,7 @@ void Hourly::SearchEnemy() {
         for (int s = 1; s <= 4; ++s) {
             Main::enemy[s] = std::to_string(s);
             for (int k = 1; k <= 5; ++k) Main::enemynum[s][k] = s + k - 1;
-            Main::enemyp[s][1] = stakeToWin();
-            Main::enemyp[s][2] = Main::enemyp[s][1] / 2;
+            drawStakes(s);
             SaveEnemy(s);
         }
     }
@@ -172,14 +171,19 @@ void Hourly::SearchEnemy() {
                 const int s = ++filled;
                 Main::enemy[s] = r->text("sta01_name");
                 for (int k = 1; k <= 5; ++k) Main::enemynum[s][k] = team[k];
-                Main::enemyp[s][1] = stakeToWin();
-                Main::enemyp[s][2] = Main::enemyp[s][1] / 2;
+                drawStakes(s);
                 SaveEnemy(s);
             }
             if (filled == 4) Store::setString("search", hour);
         });
     } catch (const CloudError&) {
     }
+}
+
+void Hourly::drawStakes(int s) {
+    if (s < 1 || s > 4) return;
+    Main::enemyp[s][1] = stakeToWin();
+    Main::enemyp[s][2] = Main::enemyp[s][1] / 2;
 }
 
 void Hourly::SaveEnemy(int s) {

@@ -12,6 +12,9 @@ public:
     // The opponent search: up to four of the players saved most recently, with a team uploaded and
     // a fair number of games, renew the slots in order; "search" is stored only when all four are.
     static void SearchEnemy();
+    // The points at stake against opponent slot s (1..4), as a search draws them for a new opponent:
+    // 30..60 to win and half of that to lose. Other slots are ignored.
+    static void drawStakes(int s);
     // Stores opponent slot s (1..4) from the cache; other slots are ignored.
     static void SaveEnemy(int s);
     // Marks slot v as battled and stores it: it cannot be chosen again until a search fills it.
