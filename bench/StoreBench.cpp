@@ -1,5 +1,7 @@
 // One save flush: 45 keys written in a frame, then the end-of-frame commit, on a real file.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,11 +14,19 @@
 
 namespace {
 
-void BM_StoreCommit45Keys(benchmark::State& state) {
+// `direct`: the frame log held by someone else, so each frame is its own SQLite transaction on the
+// frame thread (WAL, synchronous=NORMAL): what dropping the frame log for SQLite's own log would cost.
+void commit45Keys(benchmark::State& state, bool direct) {
     namespace fs = std::filesystem;
     const char* base = std::getenv("MOFU_BENCH_TMP");
     const fs::path dir = fs::path(base ? base : "/tmp") / ("mofu-store-bench-" + std::to_string(getpid()));
     fs::remove_all(dir);
+    fs::create_directories(dir);
+    int held = -1;
+    if (direct) {
+        held = ::open((dir / eng::Store::kLogName).c_str(), O_RDWR | O_CREAT, 0600);
+        flock(held, LOCK_EX | LOCK_NB);
+    }
     eng::Device::logToStderr = false;
     eng::Store::open(dir.string());
 
@@ -35,10 +45,15 @@ void BM_StoreCommit45Keys(benchmark::State& state) {
     state.counters["commits"] = eng::Store::commitCount();
     state.SetItemsProcessed(state.iterations() * 45);
     eng::Store::close();
+    if (held >= 0) ::close(held);
     eng::Device::reset();
     fs::remove_all(dir);
 }
+
+void BM_StoreCommit45Keys(benchmark::State& state) { commit45Keys(state, false); }
+void BM_StoreCommit45KeysStraightToSqlite(benchmark::State& state) { commit45Keys(state, true); }
 // Real time is reported next to CPU time: the commit's write() calls land in real time.
 BENCHMARK(BM_StoreCommit45Keys)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreCommit45KeysStraightToSqlite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -19,7 +19,9 @@ namespace eng {
 // seeded with the number (u64), then the payload: one operation after another ('I' key int, 'S' key
 // text, 'E' erase all), lengths as u32, little-endian. The log ends at the first record that is cut
 // short, damaged or not numbered one after the one before: a log started over is written over its
-// old records, and those all carry lower numbers.
+// old records, and those all carry lower numbers. The pages are never synced, so after a power cut
+// the file may hold any older state of itself: the store keeps the number of the last record folded
+// into its database and reads only what follows it (see Store).
 class FrameLog {
 public:
     struct Op {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -9,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -39,6 +41,7 @@ constexpr int kWalBytes = 512 * 1024;          // the database log is cut back t
 
 struct Statements {
     sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* fold = nullptr;
     sqlite3_stmt* set = nullptr;
     sqlite3_stmt* erase = nullptr;
     sqlite3_stmt* begin = nullptr;
@@ -79,13 +82,19 @@ Verdict failed(sqlite3* db, int rc, std::string& why) {
     return SqliteFile::verdictOf(rc);
 }
 
+// The number of the last frame-log record folded into the file, written in the same transaction as
+// the record's writes: a start replays only records numbered after it, so a frame log older than the
+// database (its pages never synced) can never take the save back. A file of an earlier build lacks
+// the table; it is added at open, and such a file's log is replayed whole as that build did.
+constexpr const char* kFoldTable = "CREATE TABLE IF NOT EXISTS fold(id INTEGER PRIMARY KEY CHECK (id = 1), seq INTEGER NOT NULL)";
+
 // Our layout: one table kv(key, value), the value column untyped so integers stay integers and
-// strings stay strings (even "123").
+// strings stay strings (even "123"), and the fold mark.
 Verdict createSchema(sqlite3* db, std::string& why) {
     // One transaction, so a kill here never leaves a table without its version mark.
     const std::string mark = fmt::format("PRAGMA user_version = {}", kSchemaVersion);
-    for (const char* sql :
-         {"BEGIN", "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID", mark.c_str(), "COMMIT"}) {
+    for (const char* sql : {"BEGIN", "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID", kFoldTable,
+                            mark.c_str(), "COMMIT"}) {
         if (int rc = run(db, sql); rc != SQLITE_OK) return failed(db, rc, why);
     }
     return Verdict::ok;
@@ -111,6 +120,8 @@ Verdict checkSchema(sqlite3* db, std::string& why) {
 }
 
 bool prepareAll(sqlite3* db, Statements& st) {
+    // A file of an earlier build gets the fold mark (a read-only one cannot: it is never written anyway).
+    run(db, kFoldTable);
     struct {
         sqlite3_stmt** slot;
         const char* sql;
@@ -119,18 +130,39 @@ bool prepareAll(sqlite3* db, Statements& st) {
         // The table has no triggers, foreign keys or other columns: replacing a row is the cheapest write.
         {&st.set, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)"},
         {&st.erase, "DELETE FROM kv"},
+        {&st.fold, "INSERT OR REPLACE INTO fold(id, seq) VALUES(1, ?1)"},
         {&st.begin, "BEGIN IMMEDIATE"},
         {&st.commit, "COMMIT"},
         {&st.rollback, "ROLLBACK"},
         {&st.version, "PRAGMA data_version"},
     };
-    for (const auto& p : prepared)
+    for (const auto& p : prepared) {
+        // A file that cannot take the fold table (read-only) works without the mark.
+        if (p.slot == &st.fold) {
+            if (sqlite3_prepare_v3(db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr) != SQLITE_OK) *p.slot = nullptr;
+            continue;
+        }
         if (sqlite3_prepare_v3(db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr) != SQLITE_OK) return false;
+    }
     return true;
 }
 
+// The fold mark; nothing for a file of an earlier build, which has no table for it.
+std::optional<std::uint64_t> foldedOf(sqlite3* db) {
+    sqlite3_stmt* q = nullptr;
+    std::optional<std::uint64_t> seq;
+    if (sqlite3_prepare_v2(db, "SELECT seq FROM fold WHERE id = 1", -1, &q, nullptr) != SQLITE_OK) return seq;
+    const int rc = sqlite3_step(q);
+    if (rc == SQLITE_ROW)
+        seq = static_cast<std::uint64_t>(sqlite3_column_int64(q, 0));
+    else if (rc == SQLITE_DONE)
+        seq = 0;  // a table with no row yet: nothing folded
+    sqlite3_finalize(q);
+    return seq;
+}
+
 void finalizeAll(Statements& st) {
-    for (sqlite3_stmt** s : {&st.get, &st.set, &st.erase, &st.begin, &st.commit, &st.rollback, &st.version}) {
+    for (sqlite3_stmt** s : {&st.get, &st.fold, &st.set, &st.erase, &st.begin, &st.commit, &st.rollback, &st.version}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -184,7 +216,9 @@ struct Database {
 
     // Frames in one transaction; on failure nothing of them is in the file. `version`, if asked, gets
     // the data version as the transaction began: no other connection can commit until it ends.
-    bool applyAll(const std::vector<std::string_view>& payloads, std::string& why, long long* version = nullptr) {
+    // `folded`, if given, is the number of the last log record these frames bring in.
+    bool applyAll(const std::vector<std::string_view>& payloads, std::string& why, long long* version = nullptr,
+                  std::optional<std::uint64_t> folded = std::nullopt) {
         if (stepOnce(st.begin) != SQLITE_DONE) {
             why = sqlite3_errmsg(db);
             return false;
@@ -193,6 +227,13 @@ struct Database {
         bool ok = true;
         for (std::string_view p : payloads)
             if (!(ok = apply(p, why))) break;
+        if (ok && folded && st.fold) {
+            sqlite3_bind_int64(st.fold, 1, static_cast<sqlite3_int64>(*folded));
+            if (stepOnce(st.fold) != SQLITE_DONE) {
+                ok = false;
+                why = sqlite3_errmsg(db);
+            }
+        }
         if (ok && stepOnce(st.commit) == SQLITE_DONE) return true;
         if (ok) why = sqlite3_errmsg(db);
         if (!sqlite3_get_autocommit(db)) stepOnce(st.rollback);
@@ -297,7 +338,7 @@ private:
             payloads.reserve(batch.size());
             for (const auto& f : batch) payloads.push_back(f.payload);
             std::string why;
-            ok = d_->applyAll(payloads, why, &version);
+            ok = d_->applyAll(payloads, why, &version, batch.back().seq);
             if (ok) {
                 applied_.store(batch.back().seq, std::memory_order_release);
             } else if (!reported_) {
@@ -525,22 +566,44 @@ bool commitPending(State& s) {
     return true;
 }
 
-// The frames a run that ended without closing (a kill, a crash) left in the log, folded into the
-// database in one transaction made durable before the log starts over. What cannot be folded now
-// stays in the log, and is returned to be laid over what the database holds. Caller holds the database.
-std::vector<FrameLog::Frame> foldLeftovers(State& s) {
+// Log records are numbered run by run: the high half of a number is the run, bumped at every start,
+// so a record of an earlier run left on the disk can never pass for one of this run's.
+constexpr std::uint64_t kRunStep = std::uint64_t{1} << 32;
+
+// The frames a run that ended without closing (a kill, a crash, a power cut) left in the log and the
+// database does not have yet: only records numbered after the database's fold mark, starting with the
+// very next one, are read; older ones (a log whose pages never reached the disk while the database's
+// did) are left alone. They are folded into the database in one transaction made durable before the
+// log starts over, which also moves the mark on to this run's numbers. What cannot be folded now
+// stays in the log and is returned to be laid over what the database holds; s.seq is the number this
+// run goes on from. Caller holds the database.
+std::vector<FrameLog::Frame> foldLeftovers(State& s, std::optional<std::uint64_t> folded) {
     std::size_t used = 0;
     std::vector<FrameLog::Frame> frames = FrameLog::parse(s.log.bytes(), &used);
-    if (!frames.empty()) {
-        std::vector<std::string_view> payloads;
-        for (const auto& f : frames) payloads.push_back(f.payload);
-        std::string why;
-        if (!s.d.applyAll(payloads, why)) {
-            Device::log(fmt::format("store: the frames of the last run cannot be saved yet: {}", why));
-            s.log.setEnd(used);  // this run's frames follow them
-            return frames;
+    if (folded) {
+        // Only the records that follow the database's own last one, and only if that one is among them.
+        const auto newer = std::find_if(frames.begin(), frames.end(), [&](const auto& f) { return f.seq > *folded; });
+        if (newer == frames.end() || newer->seq != *folded + 1) {
+            frames.clear();
+        } else {
+            frames.erase(frames.begin(), newer);
         }
     }
+    std::uint64_t last = folded.value_or(0);
+    if (!frames.empty()) last = std::max(last, frames.back().seq);
+    std::vector<std::string_view> payloads;
+    for (const auto& f : frames) payloads.push_back(f.payload);
+    const std::uint64_t run = (last / kRunStep + 1) * kRunStep;
+    std::string why;
+    if (!s.d.applyAll(payloads, why, nullptr, run)) {
+        if (!frames.empty()) Device::log(fmt::format("store: the frames of the last run cannot be saved yet: {}", why));
+        // This run's frames follow the ones left, numbered on from them.
+        s.log.setEnd(frames.empty() ? 0 : used);
+        s.seq = last;
+        if (frames.empty()) s.log.clear(true);
+        return frames;
+    }
+    s.seq = run;
     s.log.clear(true);
     return {};
 }
@@ -576,6 +639,8 @@ void Store::open(const std::string& dataDir) {
     g.complete = false;
     g.dataVersion = -1;
     g.checkVersion = true;
+    // Read before prepareAll() adds the table to a file of an earlier build.
+    const std::optional<std::uint64_t> folded = foldedOf(g.d.db);
     if (!prepareAll(g.d.db, g.d.st)) {
         const std::string why = sqlite3_errmsg(g.d.db);
         finalizeAll(g.d.st);
@@ -601,7 +666,7 @@ void Store::open(const std::string& dataDir) {
             // The log starts over once the database has its frames, so the database's commits wait for
             // the disk; they happen off the frame.
             run(g.d.db, "PRAGMA synchronous = FULL");
-            left = foldLeftovers(g);
+            left = foldLeftovers(g, folded);
             sqlite3_wal_hook(g.d.db, onWalCommit, &g.d);  // checkpoints on the folding thread, not in a commit
         }
     }
@@ -610,10 +675,9 @@ void Store::open(const std::string& dataDir) {
         readAll(g);
     }
     if (logged(g)) {
-        g.folder.start(&g.d, 0);
+        g.folder.start(&g.d, left.empty() ? g.seq : left.front().seq - 1);
         for (auto& f : left) {
             remember(g, f.payload);
-            g.seq = f.seq;
             g.folder.push(f.seq, std::move(f.payload));
         }
     }

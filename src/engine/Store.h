@@ -15,7 +15,9 @@ namespace eng {
 // A commit copies the frame into `save.log`, a file mapped into memory (see FrameLog), with no system
 // call: from then on it survives the process being killed at any point. A thread of the store's own
 // folds the logged frames into the database twice a second (WAL mode, each batch waiting for the disk)
-// and starts the log over; a log left by a kill is folded in at the next open. The frame thread thus
+// and starts the log over; a log left by a kill is folded in at the next open, from the record after
+// the last one the database holds (a power cut may leave an older log beside a newer database: it is
+// never replayed, so the save never goes back below what the database held). The frame thread thus
 // never waits on SQLite. Another copy of the game writing the same save is noticed by that thread
 // within half a second, and its writes read in. A second copy finds the log taken and writes its
 // frames straight into the database instead, as does a save kept in memory.

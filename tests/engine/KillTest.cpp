@@ -5,13 +5,20 @@
 // MOFU_KILLS sets the number of kills (and of power cuts); the suite's default keeps it to seconds.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "engine/Component.h"
 #include "engine/Device.h"
@@ -55,6 +62,15 @@ void expectWhole(int& games) {
     EXPECT_EQ(Store::getInt("games_check"), games) << "torn";
     EXPECT_EQ(Store::getString("last"), "game " + std::to_string(games)) << "torn";
     EXPECT_EQ(Store::getInt("neko_have_" + std::to_string(games % 20 + 1)), games) << "torn";
+}
+
+// The same, as a verdict: true when whole.
+bool isWhole(int& games) {
+    games = Store::getInt("games");
+    if (games == 0) return !Store::hasKey("points");
+    return Store::getInt("points") == games * 10 && Store::getInt("games_check") == games &&
+           Store::getString("last") == "game " + std::to_string(games) &&
+           Store::getInt("neko_have_" + std::to_string(games % 20 + 1)) == games;
 }
 
 class StoreUnderFire : public FreshProcess {
@@ -191,6 +207,181 @@ TEST_F(StoreUnderFire, PowerCutAtARandomByteOpensAWholeEarlierSave) {
     waitpid(pid, nullptr, 0);
     EXPECT_EQ(corrupt, 0);
     EXPECT_GT(lastCommitted, runs()) << "the game booked games between the cuts";
+}
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+int quietly(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()); }
+
+// An ext4 file system in an image file, mounted through a loop device: what the image file holds is
+// what has reached the "disk", so a copy of it taken while the game is frozen is the disk after a
+// power cut at that instant (the page cache, the log's mapping included, is what the cut takes away).
+class LoopMount {
+public:
+    // Why this machine cannot do it, or "" once mounted.
+    std::string mount(const fs::path& image, const fs::path& at, bool format) {
+        if (geteuid() != 0) return "mounting a file system image needs root";
+        if (access("/dev/loop-control", R_OK | W_OK) != 0) return "no usable /dev/loop-control";
+        fs::create_directories(at);
+        if (format) {
+            std::error_code ec;
+            fs::remove(image, ec);
+            { std::ofstream(image.string()).close(); }
+            fs::resize_file(image, 16u << 20, ec);
+            if (ec || quietly("mkfs.ext4 -q -F " + image.string()) != 0) return "mkfs.ext4 cannot format an image";
+        }
+        if (quietly("mount -o loop " + image.string() + " " + at.string()) != 0)
+            return "mount -o loop fails here (no loop device or no mount permission)";
+        at_ = at;
+        return "";
+    }
+    void unmount() {
+        if (at_.empty()) return;
+        quietly("umount " + at_.string());  // the loop device goes with it (autoclear)
+        at_.clear();
+    }
+    ~LoopMount() { unmount(); }
+
+private:
+    fs::path at_;
+};
+
+// What the database alone holds (its log included, cut or not), read by SQLite on a copy. A cut
+// before the new file's first sync leaves no file, an empty one or one without its table: nothing held.
+int databaseGames(const fs::path& dir, const fs::path& scratch) {
+    std::error_code ec;
+    if (!fs::exists(dir / "save.db") || fs::file_size(dir / "save.db", ec) == 0) return 0;
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    for (const char* name : {"save.db", "save.db-wal"})
+        if (fs::exists(dir / name)) fs::copy_file(dir / name, scratch / name);
+    sqlite3* db = nullptr;
+    int games = -1;
+    if (sqlite3_open((scratch / "save.db").c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = 'games'", -1, &q, nullptr) == SQLITE_OK) {
+            games = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int(q, 0) : 0;
+            sqlite3_finalize(q);
+        } else if (std::string(sqlite3_errmsg(db)).starts_with("no such table")) {
+            games = 0;  // the new file's table never reached the disk
+        }
+    }
+    sqlite3_close(db);
+    fs::remove_all(scratch);
+    return games;
+}
+
+// A real power cut on a real file system: the game books games on an ext4 image in a loop device;
+// twice a round it is frozen and the image copied (what the disk holds) along with its live save.log
+// (the log as it would be had every page of it reached the disk). The save is then rebuilt from every
+// combination of {old, new, torn} save.log, {old, new} disk (its save.db and WAL) and a WAL cut at a
+// random byte, on a mounted image again, and opened: never below what the database alone holds, never
+// a mixture of frames, and with the newest log and a whole database, every frame committed.
+TEST_F(StoreUnderFire, PowerCutOnARealFileSystemNeverGoesBelowTheDatabase) {
+    const fs::path root = fs::path(dir);
+    const fs::path image = root / "disk.img", live = root / "live", rebuilt = root / "rebuilt";
+    LoopMount disk;
+    if (const std::string why = disk.mount(image, live, true); !why.empty()) GTEST_SKIP() << why;
+    const fs::path save = live / "save";
+
+    // The frames committed so far, as the child last reported (shared memory: no system call a frame).
+    auto* committed = static_cast<std::atomic<int>*>(
+        mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(committed, MAP_FAILED);
+    new (committed) std::atomic<int>(0);
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    struct Reaper {  // the child goes before the mount it plays on
+        pid_t pid;
+        void reap() {
+            if (pid <= 0) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = 0;
+        }
+        ~Reaper() { reap(); }
+    };
+    if (pid == 0) {
+        eng::Device::logToStderr = false;
+        Store::open(save.string());
+        eng::Engine::addScene("booking", [] { eng::Engine::make("booker")->add<Booker>(); });
+        eng::Engine::loadScene("booking");
+        for (;;) {
+            eng::Engine::frame();
+            committed->store(Store::getInt("games"));
+            usleep(150);
+        }
+    }
+    Reaper reaper{pid};
+    const auto freeze = [&] {
+        ASSERT_EQ(kill(pid, SIGSTOP), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    };
+    std::mt19937 rng(2027);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int below = 0, torn = 0, lost = 0, rounds = 0;
+    for (int n = 0; n < runs() && !HasFatalFailure(); ++n, ++rounds) {
+        std::string logs[2], images[2];
+        int atCut = 0;
+        for (int t = 0; t < 2; ++t) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pick(0, t == 0 ? 60 : 200)));
+            freeze();
+            atCut = committed->load();
+            logs[t] = readBytes(save / "save.log");
+            images[t] = readBytes(image);
+            ASSERT_EQ(kill(pid, SIGCONT), 0);
+        }
+        const int logKind = n % 3, diskKind = n / 3 % 2;  // log: old, new, torn; disk: old, new
+        const bool cutWal = n / 6 % 2 == 1;
+        std::string log = logs[logKind == 0 ? 0 : 1];
+        if (logKind == 2) {  // each page as it was at either moment
+            log.resize(std::max(logs[0].size(), logs[1].size()));
+            for (std::size_t page = 0; page < logs[0].size(); page += 4096)
+                if (pick(0, 1)) log.replace(page, std::min<std::size_t>(4096, logs[0].size() - page), logs[0], page, 4096);
+        }
+        const fs::path copy = root / "cut.img";
+        writeBytes(copy, images[diskKind]);
+        LoopMount cut;
+        ASSERT_EQ(cut.mount(copy, rebuilt, false), "");
+        const fs::path at = rebuilt / "save";
+        fs::create_directories(at);  // a cut before its first sync leaves no folder
+        writeBytes(at / "save.log", log);
+        if (cutWal && fs::exists(at / "save.db-wal")) {
+            const auto size = fs::file_size(at / "save.db-wal");
+            fs::resize_file(at / "save.db-wal", std::uniform_int_distribution<std::uintmax_t>(0, size)(rng));
+        }
+        const int database = databaseGames(at, root / "scratch");
+        ASSERT_GE(database, 0) << "round " << n << ": the database itself cannot be read";
+        Store::open(at.string());
+        EXPECT_EQ(Store::recoveryNote(), "") << "round " << n;
+        int games = 0;
+        const bool whole = isWhole(games);
+        EXPECT_TRUE(whole) << "round " << n << ": a mixture of frames";
+        if (!whole) ++torn;
+        if (games < database) ++below;
+        EXPECT_GE(games, database) << "round " << n << " (log " << logKind << ", disk " << diskKind
+                                   << "): reopened below what the database held";
+        EXPECT_LE(games, atCut + 1) << "round " << n << ": frames that were never committed";
+        if (logKind == 1 && diskKind == 1 && !cutWal && games < atCut) ++lost;
+        EXPECT_FALSE(logKind == 1 && diskKind == 1 && !cutWal && games < atCut)
+            << "round " << n << ": the whole newest save lost committed frames";
+        Store::close();
+        cut.unmount();
+    }
+    reaper.reap();
+    std::printf("power cuts on ext4: %d rounds, %d below the database, %d torn, %d lost, %d games\n", rounds, below,
+                torn, lost, committed->load());
+    EXPECT_GT(committed->load(), runs()) << "the game booked games between the cuts";
+    munmap(committed, sizeof(std::atomic<int>));
 }
 
 }  // namespace

@@ -320,6 +320,52 @@ TEST_F(StoreTest, TheLogIsFoldedBackOffTheFrameAndStaysSmall) {
     EXPECT_EQ(Store::getInt("after"), 1);
 }
 
+// A power cut can leave the frame log older than the database (the log's pages never reached the disk,
+// the database's did): the save opens as the database has it, never going back. Each case copies the
+// files as such a cut leaves them: the database after "games" reached 3, beside the log as it was when
+// a frame of the same run, or of the run before, had just written 1.
+TEST_F(StoreTest, AnOlderLogBesideANewerDatabaseIsNeverReplayed) {
+    const fs::path cut = fs::path(dir) / "cut";
+    for (const bool earlierRun : {false, true}) {
+        SCOPED_TRACE(earlierRun ? "the log of the run before" : "the log of the same run");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Store::open(dir);
+        Store::setInt("games", 1);
+        Store::commitFrame();
+        const std::string oldLog = readBytes(fs::path(dir) / Store::kLogName);
+        if (earlierRun) reopen();
+        Store::sync();
+        for (int games = 2; games <= 3; ++games) {
+            Store::setInt("games", games);
+            Store::commitFrame();
+        }
+        Store::sync();
+        fs::create_directories(cut);
+        for (const char* name : {"save.db", "save.db-wal"}) fs::copy_file(fs::path(dir) / name, cut / name);
+        writeBytes(cut / Store::kLogName, oldLog);
+        Store::close();
+        Store::open(cut.string());
+        EXPECT_EQ(Store::getInt("games"), 3);
+        Store::close();
+    }
+}
+
+// A save of an earlier build has no mark of what it folded: its log, left by a kill, is read whole.
+TEST_F(StoreTest, AKilledEarlierBuildsLogIsStillReadWhole) {
+    rawExec(file, "PRAGMA journal_mode = WAL; CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                  "PRAGMA user_version = 1; INSERT INTO kv VALUES('games', 4)");
+    std::string payload;
+    eng::FrameLog::addInt(payload, "games", 5);
+    std::string log = eng::FrameLog::record(812, payload);
+    log.resize(eng::FrameLog::kCapacity, '\0');
+    writeBytes(fs::path(dir) / Store::kLogName, log);
+    Store::open(dir);
+    EXPECT_EQ(Store::getInt("games"), 5);
+    reopen();
+    EXPECT_EQ(Store::getInt("games"), 5);
+}
+
 // A second copy of the game on the same save finds the frame log taken: it writes its frames straight
 // into the database, where the first copy sees them.
 TEST_F(StoreTest, ASecondCopyWritesTheDatabaseDirectly) {
