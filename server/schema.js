@@ -73,6 +73,15 @@ const open = {
 const testDefinitions = [
   { className: 'note', fields: { text: { type: 'String' } }, classLevelPermissions: open },
   { className: 'rank01', fields: { f03name: { type: 'String' }, f11col: { type: 'Number' } }, classLevelPermissions: open },
+  // Ranking-like records without the ranking's rules, for the tests of queries.
+  {
+    className: 'rank99',
+    fields: {
+      f01id: { type: 'String' }, f02week: { type: 'String' }, f03name: { type: 'String' },
+      f11col: { type: 'Number' }, f12ver: { type: 'Number' },
+    },
+    classLevelPermissions: open,
+  },
   { className: 'vtarget', fields: { label: { type: 'String' } }, classLevelPermissions: open },
   {
     className: 'vlink',

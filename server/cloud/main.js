@@ -2,33 +2,23 @@
 const crypto = require('crypto');
 const Config = require('parse-server/lib/Config');
 
-const MAX_SCORE = 100000000;
-// "01id" holds a one-way form of the device id (see the game's client), never the id itself.
-const RANK_ID = /^[0-9a-f]{64}$/;
+const { rankKey, isPlayableWeek, userFault, rankFault } = require('../rules');
 
 function refuse(message) {
   throw new Parse.Error(Parse.Error.INCORRECT_TYPE, message);
 }
 
-// A week is named by its Monday, "yyyy/MM/dd".
-function isMonday(text) {
-  const m = /^(\d{4})\/(\d{2})\/(\d{2})$/.exec(text);
-  if (!m) return false;
-  const d = new Date(Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3])));
-  return d.getUTCFullYear() === Number(m[1]) && d.getUTCMonth() === Number(m[2]) - 1 &&
-    d.getUTCDate() === Number(m[3]) && d.getUTCDay() === 1;
+// The fields a save sets, with their values after it (a removed field reads undefined).
+function changes(obj) {
+  const out = {};
+  for (const k of obj.dirtyKeys()) out[k] = obj.get(k);
+  return out;
 }
 
-function checkRank(obj) {
-  for (const f of ['f11col', 'f12ver']) {
-    const v = obj.get(f);
-    if (v === undefined || v === null) continue;
-    if (typeof v !== 'number' || !Number.isInteger(v) || v < 0 || v > MAX_SCORE) refuse(`${f}: not a possible score`);
-  }
-  const week = obj.get('f02week');
-  if (week !== undefined && week !== null && (typeof week !== 'string' || !isMonday(week))) refuse('f02week: not a Monday');
-  const id = obj.get('f01id');
-  if (id !== undefined && id !== null && (typeof id !== 'string' || !RANK_ID.test(id))) refuse('f01id: not an account key');
+function wholeRecord(obj) {
+  const out = {};
+  for (const k of Object.keys(obj.attributes)) out[k] = obj.get(k);
+  return out;
 }
 
 function rankAcl(ownerId) {
@@ -43,20 +33,43 @@ function rankAcl(ownerId) {
 }
 
 // Ranking records: everyone reads, only the owner writes. The owner is the account that created the
-// record (or, for the operator, the one it names) and never changes; the rights follow from it,
-// whatever the client sent.
-Parse.Cloud.beforeSave('rank00', (req) => {
+// record (or, for the operator, the one it names) and never changes; the rights and the account key
+// "01id" follow from it, whatever the client sent: a record carrying another account's key would
+// be the one that account's upload finds (and may not write), and would rank in its name. One
+// record per account and week is the database's own rule (a unique index, server/sql).
+Parse.Cloud.beforeSave('rank00', async (req) => {
   const obj = req.object;
+  if (!req.master && !req.user) throw new Parse.Error(Parse.Error.OPERATION_FORBIDDEN, 'sign in first');
   let owner;
   if (req.original) owner = req.original.get('owner');
   else if (req.master) owner = obj.get('owner');
   else owner = req.user;
-  if (!req.master && !req.user) throw new Parse.Error(Parse.Error.OPERATION_FORBIDDEN, 'sign in first');
-  if (owner) obj.set('owner', owner.toPointer ? Parse.User.createWithoutData(owner.id) : owner);
+  if (owner) obj.set('owner', Parse.User.createWithoutData(owner.id));
   else obj.unset('owner');
   obj.setACL(rankAcl(owner && owner.id));
-  checkRank(obj);
+  if (req.original) {
+    if (obj.dirtyKeys().includes('f01id') && obj.get('f01id') !== req.original.get('f01id'))
+      refuse('f01id: a record keeps the key of its account');
+  } else if (owner) {
+    let name = req.user && req.user.id === owner.id ? req.user.get('username') : undefined;
+    if (name === undefined) {
+      // The operator names the owner; its user name is read from the table itself (a query
+      // through the service from a trigger fails in this version: server/INTERNALS.md).
+      const u = await db().oneOrNone('SELECT "username" FROM "_User" WHERE "objectId" = $1', [owner.id]);
+      if (!u) refuse('owner: no such account');
+      name = u.username;
+    }
+    obj.set('f01id', rankKey(name));
+  }
+  const bad = rankFault(wholeRecord(obj), changes(obj), { isNew: !req.original });
+  if (bad) refuse(bad);
 });
+
+// User records: checked as they come in, for other players' devices read them.
+function checkUser(obj) {
+  const bad = userFault(changes(obj));
+  if (bad) refuse(bad);
+}
 
 // The ranking's rows start at the player's place, a skip of up to the whole week. The database
 // would walk every skipped record; instead the score at that place is found in the week's blocks of
@@ -94,6 +107,7 @@ Parse.Cloud.beforeFind('rank00', async (req) => {
 // the account itself writes, whatever rights the client sends. A new account's id does not exist
 // yet: the service then gives the account its own read and write access beside these.
 Parse.Cloud.beforeSave(Parse.User, (req) => {
+  checkUser(req.object);
   if (req.master) return;
   req.object.setACL(rankAcl(req.original ? req.object.id : null));
 });
@@ -133,26 +147,29 @@ function objectId() {
 Parse.Cloud.define('adminSeed', async (req) => {
   const { players, week } = req.params;
   if (!Array.isArray(players) || players.length > 5000) refuse('players: up to 5000 a call');
-  if (typeof week !== 'string' || !isMonday(week)) refuse('week: a Monday');
+  if (!isPlayableWeek(week)) refuse('week: a Monday within a year of now');
   const hash = await require('parse-server/lib/password').hash(crypto.randomBytes(24).toString('hex'));
   const users = [];
   const ranks = [];
   for (const p of players) {
     const id = objectId();
     const team = p.team || [];
-    users.push({
-      objectId: id, username: crypto.randomUUID(), _hashed_password: hash,
-      sta01_name: String(p.name), sta02_col: p.col | 0, sta02_ver: p.ver | 0,
-      sta8_1: team[0] | 0, sta8_2: team[1] | 0, sta8_3: team[2] | 0, sta8_4: team[3] | 0, sta8_5: team[4] | 0,
-      _rperm: ['*', id], _wperm: [id],
-    });
+    const username = crypto.randomUUID();
+    // The same rules as a device's own saves: these rows go in by SQL, past the triggers.
+    const user = {
+      sta01_name: p.name, sta02_col: p.col || 0, sta02_ver: p.ver || 0,
+      sta8_1: team[0], sta8_2: team[1], sta8_3: team[2], sta8_4: team[3], sta8_5: team[4],
+    };
+    const bad = userFault(user);
+    if (bad) refuse(bad);
+    users.push({ objectId: id, username, _hashed_password: hash, ...user, _rperm: ['*', id], _wperm: [id] });
     const rank = {
-      objectId: objectId(), f01id: crypto.createHash('sha256').update(crypto.randomBytes(16)).digest('hex'),
-      f02week: week, f03name: String(p.name), f11col: p.points1 | 0, f12ver: p.points2 | 0,
+      objectId: objectId(), f01id: rankKey(username),
+      f02week: week, f03name: p.name, f11col: p.points1 || 0, f12ver: p.points2 || 0,
       owner: id, _rperm: ['*', id], _wperm: [id],
     };
-    for (const f of ['f11col', 'f12ver'])
-      if (rank[f] < 0 || rank[f] > MAX_SCORE) refuse(`${f}: not a possible score`);
+    const badRank = rankFault(rank, rank, { isNew: true });
+    if (badRank) refuse(badRank);
     ranks.push(rank);
   }
   const pgp = db().$config.pgp;

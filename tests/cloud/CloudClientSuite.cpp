@@ -1,6 +1,7 @@
 #include "CloudClientSuite.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <thread>
@@ -102,12 +103,25 @@ std::pair<std::optional<CloudError>, long long> CloudClientSuite::count(CloudCli
     return out;
 }
 
-CloudRecordPtr CloudClientSuite::rank(CloudClient& c, const std::string& name, CloudValue score, const std::string& week) {
-    auto r = CloudRecord::make("rank00");
-    r->set("01id", "id-" + name);
-    r->set("02week", week);
+std::string CloudClientSuite::monday(int weeks) {
+    using namespace std::chrono;
+    const sys_days today = floor<days>(system_clock::now());
+    const year_month_day ymd(today - (weekday(today) - Monday) + weeks * days(7));
+    char b[16];
+    std::snprintf(b, sizeof b, "%04d/%02u/%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                  static_cast<unsigned>(ymd.day()));
+    return b;
+}
+
+CloudRecordPtr CloudClientSuite::rank(CloudClient& c, const std::string& name, CloudValue score, const std::string& week,
+                                      const char* cls) {
+    auto r = CloudRecord::make(cls);
+    // As the game's upload: the key of the account that writes it.
+    r->set("01id", c.currentUser() ? c.currentUser()->userName() : "id-" + name);
+    r->set("02week", week.empty() ? monday() : week);
     r->set("03name", name);
     r->set("11col", std::move(score));
+    if (std::string(cls) == "rank00") r->set("12ver", 0);  // a ranking record has both scores
     EXPECT_EQ(save(c, r), std::nullopt) << name;
     return r;
 }
@@ -196,7 +210,7 @@ TEST_P(CloudClientSuite, AnotherAccountReadsButCannotWrite) {
     ASSERT_EQ(signUp(*client_, alice), std::nullopt);
     alice->set("sta01_name", "ありす");
     ASSERT_EQ(save(*client_, alice), std::nullopt);
-    auto aliceRank = rank(*client_, "ありす", 40);
+    auto aliceRank = rank(*client_, "ありす", 40, {}, "rank00");
 
     auto bobDevice = device();
     ASSERT_EQ(signUp(*bobDevice, "device-bob"), std::nullopt);
@@ -280,11 +294,11 @@ TEST_P(CloudClientSuite, QueryOperations) {
     rank(*client_, "a50", 50);
     rank(*client_, "b30", 30);
     rank(*client_, "c50", 50);
-    rank(*client_, "d10", 10, "2024/04/29");
+    rank(*client_, "d10", 10, monday(-1));
     const bool mixed = !GetParam().typedFields;
     if (mixed) rank(*client_, "str7", "7");
-    auto none = CloudRecord::make("rank00");
-    none->set("02week", "2024/05/06");
+    auto none = CloudRecord::make(kScores);
+    none->set("02week", monday());
     none->set("03name", "none");
     ASSERT_EQ(save(*client_, none), std::nullopt);
     auto other = CloudRecord::make("rank01");
@@ -295,7 +309,7 @@ TEST_P(CloudClientSuite, QueryOperations) {
     std::vector<QueryCase> cases = {
         {"all of the class, in creation order", [](CloudQuery&) {}, {"a50", "b30", "c50", "d10", "str7", "none"}},
         {"equal integer", [](CloudQuery& q) { q.equalTo("11col", 50); }, {"a50", "c50"}},
-        {"equal string", [](CloudQuery& q) { q.equalTo("02week", "2024/04/29"); }, {"d10"}},
+        {"equal string", [](CloudQuery& q) { q.equalTo("02week", monday(-1)); }, {"d10"}},
         {"equal never crosses kinds", [](CloudQuery& q) { q.equalTo("11col", "50"); }, {}},
         {"numeric text equals as text", [](CloudQuery& q) { q.equalTo("11col", "7"); }, {"str7"}},
         {"not equal keeps missing and other kinds", [](CloudQuery& q) { q.notEqualTo("11col", 50); },
@@ -305,7 +319,7 @@ TEST_P(CloudClientSuite, QueryOperations) {
         {"greater or equal", [](CloudQuery& q) { q.greaterThanOrEqualTo("11col", 30); }, {"a50", "b30", "c50"}},
         {"a string is never above a number", [](CloudQuery& q) { q.greaterThan("11col", 0); },
          {"a50", "b30", "c50", "d10"}},
-        {"conditions all hold", [](CloudQuery& q) { q.equalTo("02week", "2024/05/06").greaterThan("11col", 20); },
+        {"conditions all hold", [](CloudQuery& q) { q.equalTo("02week", monday()).greaterThan("11col", 20); },
          {"a50", "b30", "c50"}},
         {"descending, ties by creation",
          [](CloudQuery& q) { q.greaterThanOrEqualTo("11col", 0).orderByDescending("11col"); }, {"a50", "c50", "b30", "d10"}},
@@ -335,7 +349,7 @@ TEST_P(CloudClientSuite, QueryOperations) {
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CloudQuery q("rank00");
+        CloudQuery q(kScores);
         c.build(q);
         auto [err, rows] = find(*client_, q);
         ASSERT_EQ(err, std::nullopt);
@@ -360,7 +374,7 @@ TEST_P(CloudClientSuite, CountIgnoresSkipAndLimit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CloudQuery q("rank00");
+        CloudQuery q(kScores);
         c.build(q);
         auto [err, n] = count(*client_, q);
         ASSERT_EQ(err, std::nullopt);
@@ -378,7 +392,7 @@ TEST_P(CloudClientSuite, SavingAgainMovesARecordToTheFrontOfUpdateOrder) {
     ASSERT_EQ(save(*client_, first), std::nullopt);
     EXPECT_EQ(first->createDate(), created);
     EXPECT_GT(first->updateDate(), created);  // ISO text sorts as time
-    auto [err, rows] = find(*client_, CloudQuery("rank00").orderByDescending("updateDate").limit(2));
+    auto [err, rows] = find(*client_, CloudQuery(kScores).orderByDescending("updateDate").limit(2));
     EXPECT_EQ(names(rows), (std::vector<std::string>{"first", "third"}));
 }
 
@@ -387,7 +401,7 @@ TEST_P(CloudClientSuite, ASaveWritesOnlyTheFieldsTheRecordHolds) {
     auto here = rank(*client_, "mine", 10);
     auto phone2 = device();
     ASSERT_EQ(logIn(*phone2, "device-alice"), std::nullopt);
-    auto [e1, rows] = find(*phone2, CloudQuery("rank00"));
+    auto [e1, rows] = find(*phone2, CloudQuery(kScores));
     ASSERT_EQ(rows.size(), 1u);
 
     here->set("12ver", 7);
@@ -395,7 +409,7 @@ TEST_P(CloudClientSuite, ASaveWritesOnlyTheFieldsTheRecordHolds) {
     rows[0]->set("11col", 99);  // this copy never had "12ver"
     ASSERT_EQ(save(*phone2, rows[0]), std::nullopt);
 
-    auto [e2, now] = find(*client_, CloudQuery("rank00"));
+    auto [e2, now] = find(*client_, CloudQuery(kScores));
     ASSERT_EQ(now.size(), 1u);
     EXPECT_EQ(now[0]->int32("11col"), 99);
     EXPECT_EQ(now[0]->int32("12ver"), 7);
@@ -404,8 +418,8 @@ TEST_P(CloudClientSuite, ASaveWritesOnlyTheFieldsTheRecordHolds) {
 
 TEST_P(CloudClientSuite, FoundRecordsCanBeUpdated) {
     ASSERT_EQ(signUp(*client_, "device-alice"), std::nullopt);
-    rank(*client_, "mine", 10);
-    auto [e1, rows] = find(*client_, CloudQuery("rank00").equalTo("01id", "id-mine").equalTo("02week", "2024/05/06"));
+    rank(*client_, "mine", 10, {}, "rank00");
+    auto [e1, rows] = find(*client_, CloudQuery("rank00").equalTo("01id", "device-alice").equalTo("02week", monday()));
     ASSERT_EQ(rows.size(), 1u);
     rows[0]->set("12ver", 25);
     ASSERT_EQ(save(*client_, rows[0]), std::nullopt);
@@ -448,19 +462,19 @@ TEST_P(CloudClientSuite, CompletionsRunOnlyFromTheFrameQueue) {
     ASSERT_EQ(signUp(*client_, "device-alice"), std::nullopt);
     std::atomic<int> ran{0};
     std::thread::id where;
-    auto r = CloudRecord::make("rank00");
+    auto r = CloudRecord::make(kScores);
     r->set("11col", 1);
     client_->save(r, [&](const std::optional<CloudError>& e) {
         EXPECT_EQ(e, std::nullopt);
         where = std::this_thread::get_id();
         ++ran;
     });
-    client_->find(CloudQuery("rank00"), [&](const std::optional<CloudError>&, const std::vector<CloudRecordPtr>&) { ++ran; });
+    client_->find(CloudQuery(kScores), [&](const std::optional<CloudError>&, const std::vector<CloudRecordPtr>&) { ++ran; });
     client_->logIn("device-alice", "wrong", [&](const std::optional<CloudError>& e) {
         EXPECT_TRUE(e);
         ++ran;
     });
-    auto unsaved = CloudRecord::make("rank00");
+    auto unsaved = CloudRecord::make(kScores);
     unsaved->set("11col", 2);
     client_->save(unsaved);  // no completion: its id still arrives through the queue
     EXPECT_EQ(ran, 0);
@@ -484,16 +498,16 @@ TEST_P(CloudClientSuite, CompletionsRunOnlyFromTheFrameQueue) {
 TEST_P(CloudClientSuite, InjectedFailuresTakeNextCallsAndChangeNothing) {
     ASSERT_EQ(signUp(*client_, "device-alice"), std::nullopt);
     Cloud::failNext(2, 777);
-    auto lost = CloudRecord::make("rank00");
+    auto lost = CloudRecord::make(kScores);
     lost->set("11col", 5);
     auto e1 = save(*client_, lost);
     ASSERT_TRUE(e1);
     EXPECT_EQ(e1->code(), 777);
     EXPECT_TRUE(lost->objectId().empty());
-    auto [e2, n2] = count(*client_, CloudQuery("rank00"));
+    auto [e2, n2] = count(*client_, CloudQuery(kScores));
     ASSERT_TRUE(e2);
     EXPECT_EQ(e2->code(), 777);
-    auto [e3, n3] = count(*client_, CloudQuery("rank00"));
+    auto [e3, n3] = count(*client_, CloudQuery(kScores));
     EXPECT_EQ(e3, std::nullopt);
     EXPECT_EQ(n3, 0);
 
@@ -511,8 +525,8 @@ TEST_P(CloudClientSuite, LateAnswersWaitTheirFramesInOrder) {
     ASSERT_EQ(signUp(*client_, "device-alice"), std::nullopt);
     Cloud::answerLate(3);
     std::vector<std::string> order;
-    client_->count(CloudQuery("rank00"), [&](const std::optional<CloudError>&, long long) { order.push_back("count"); });
-    client_->find(CloudQuery("rank00"), [&](const std::optional<CloudError>&, const std::vector<CloudRecordPtr>&) {
+    client_->count(CloudQuery(kScores), [&](const std::optional<CloudError>&, long long) { order.push_back("count"); });
+    client_->find(CloudQuery(kScores), [&](const std::optional<CloudError>&, const std::vector<CloudRecordPtr>&) {
         order.push_back("find");
     });
     for (int frame = 1; frame <= 3; ++frame) {

@@ -53,8 +53,14 @@ protected:
     static std::pair<std::optional<CloudError>, std::vector<CloudRecordPtr>> find(CloudClient& c, const CloudQuery& q);
     static std::pair<std::optional<CloudError>, long long> count(CloudClient& c, const CloudQuery& q);
 
-    // A ranking-style record saved by `c`.
-    static CloudRecordPtr rank(CloudClient& c, const std::string& name, CloudValue score, const std::string& week = "2024/05/06");
+    // A ranking-style record saved by `c`, of this week unless another Monday is given. Class
+    // "rank00" takes one record per account and week; the open class kScores any number, for the
+    // tests of queries.
+    static constexpr const char* kScores = "rank99";
+    static CloudRecordPtr rank(CloudClient& c, const std::string& name, CloudValue score, const std::string& week = {},
+                               const char* cls = kScores);
+    // The Monday `weeks` weeks from this one, "yyyy/MM/dd" (a server takes only weeks near its clock).
+    static std::string monday(int weeks = 0);
     // The "03name" of each record, in order.
     static std::vector<std::string> names(const std::vector<CloudRecordPtr>& rows);
 

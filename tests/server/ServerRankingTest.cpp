@@ -31,9 +31,9 @@ TEST(ServerRanking, DeepRowsAreTheSameAsThePlainQuerys) {
     for (int i = 0; i < 320; ++i)
         players.push_back({{"name", "p" + std::to_string(i)}, {"team", {1, 2, 3, 4, 5}}, {"points1", (i * 7) % 41},
                            {"points2", i % 3}});
-    for (const char* week : {"2024/05/06", "2024/04/29"}) {
-        json call = {{"players", week == std::string("2024/05/06") ? players : json::array({players[0], players[1]})},
-                     {"week", week}};
+    const std::string thisWeek = TestServer::monday(), lastWeek = TestServer::monday(-1);
+    for (const std::string& week : {thisWeek, lastWeek}) {
+        json call = {{"players", week == thisWeek ? players : json::array({players[0], players[1]})}, {"week", week}};
         auto r = TestServer::rest("POST", "/functions/adminSeed", "master", &call);
         ASSERT_EQ(r.status, 200) << r.text;
     }
@@ -41,7 +41,7 @@ TEST(ServerRanking, DeepRowsAreTheSameAsThePlainQuerys) {
     for (const char* order : {"-f11col,createdAt", "-f12ver,createdAt"}) {
         for (int skip : {0, 199, 200, 201, 257, 317, 318, 319, 320, 400}) {
             SCOPED_TRACE(std::string(order) + " skip " + std::to_string(skip));
-            std::string q = "/classes/rank00?where=%7B%22f02week%22%3A%222024%2F05%2F06%22%7D&order=" + std::string(order) +
+            std::string q = "/classes/rank00?where=" + percent(json{{"f02week", thisWeek}}.dump()) + "&order=" + std::string(order) +
                             "&limit=3&skip=" + std::to_string(skip);
             auto plain = TestServer::rest("GET", q, "master");
             for (const std::string& who : {signedIn, std::string()}) {
@@ -58,7 +58,7 @@ TEST(ServerRanking, DeepRowsAreTheSameAsThePlainQuerys) {
     for (const char* field : {"f11col", "f12ver"}) {
         for (double above : {-5.0, 0.0, 0.5, 1.0, 2.0, 17.0, 39.9, 40.0, 1e9}) {
             SCOPED_TRACE(std::string(field) + " above " + std::to_string(above));
-            json where = {{"f02week", "2024/05/06"}, {field, {{"$gt", above}}}};
+            json where = {{"f02week", thisWeek}, {field, {{"$gt", above}}}};
             std::string q = "/classes/rank00?count=1&limit=0&where=" + percent(where.dump());
             auto plain = TestServer::rest("GET", q, "master");
             auto fast = TestServer::rest("GET", q, signedIn);

@@ -47,13 +47,17 @@ struct ServerSafety : ::testing::Test {
         ASSERT_EQ(err, std::nullopt);
         aliceRank = CloudRecord::make("rank00");
         aliceRank->set("01id", aliceDevice);
-        aliceRank->set("02week", "2024/05/06");
+        aliceRank->set("02week", TestServer::monday());
         aliceRank->set("03name", "ありす");
         aliceRank->set("11col", 40);
+        aliceRank->set("12ver", 0);
         err = CloudError(0, "not run");
         aliceClient->save(aliceRank, [&](const std::optional<CloudError>& e) { err = e; });
         drain();
         ASSERT_EQ(err, std::nullopt);
+        const json login = {{"username", aliceDevice}, {"password", "pw-1234"}};
+        aliceSession = TestServer::rest("POST", "/login", "", &login).body.value("sessionToken", "");
+        ASSERT_FALSE(aliceSession.empty());
         auto [bobId, bobSession] = TestServer::signUp("b7d1e2f0-0000-4000-8000-00000000b0b0");
         ASSERT_FALSE(bobSession.empty());
         bob = bobSession;
@@ -70,7 +74,7 @@ struct ServerSafety : ::testing::Test {
     CloudUserPtr alice;
     CloudRecordPtr aliceRank;
     std::unique_ptr<RemoteCloud> aliceClient;
-    std::string bob;
+    std::string bob, aliceSession;
 };
 
 }  // namespace
@@ -150,7 +154,7 @@ TEST_F(ServerSafety, NoOneWritesAnotherPlayersRecords) {
 
     // A record Bob creates is Bob's, whatever owner and rights he sends; and a record whose owner
     // asks for public write still gets owner-only rights.
-    json forged = {{"f02week", "2024/05/06"}, {"f11col", 1},
+    json forged = {{"f02week", TestServer::monday()}, {"f03name", "ぼぶ"}, {"f11col", 1}, {"f12ver", 0},
                    {"owner", {{"__type", "Pointer"}, {"className", "_User"}, {"objectId", a}}},
                    {"ACL", {{"*", {{"read", true}, {"write", true}}}, {a, {{"read", true}, {"write", true}}}}}};
     auto made = TestServer::rest("POST", "/classes/rank00", bob, &forged);
@@ -176,7 +180,7 @@ TEST_F(ServerSafety, NoOneWritesAnotherPlayersRecords) {
 TEST_F(ServerSafety, ClientsCreateNoClassesAndNoFields) {
     const json thing = {{"text", "spam"}};
     EXPECT_GE(TestServer::rest("POST", "/classes/NewThing", bob, &thing).status, 400);
-    const json extra = {{"f02week", "2024/05/06"}, {"surprise", 1}};
+    const json extra = {{"f02week", TestServer::monday(-1)}, {"f03name", "ぼぶ"}, {"f11col", 1}, {"f12ver", 0}, {"surprise", 1}};
     EXPECT_GE(TestServer::rest("POST", "/classes/rank00", bob, &extra).status, 400);
     const json schema = {{"className", "Other"}, {"fields", {{"x", {{"type", "String"}}}}}};
     EXPECT_GE(TestServer::rest("POST", "/schemas/Other", bob, &schema).status, 400);
@@ -201,18 +205,28 @@ TEST_F(ServerSafety, ImpossibleScoresAreRefused) {
         {"negative versus", {{"f12ver", -30}}, false},
         {"above 100,000,000", {{"f11col", 100000001}}, false},
         {"not whole", {{"f12ver", 1.5}}, false},
-        {"a Tuesday", {{"f02week", "2024/05/07"}, {"f11col", 1}}, false},
-        {"no such day", {{"f02week", "2024/02/30"}, {"f11col", 1}}, false},
+        {"a Tuesday", {{"f02week", "2024/05/07"}}, false},
+        {"no such day", {{"f02week", "2024/02/30"}}, false},
         {"not a date", {{"f02week", "this week"}}, false},
-        {"a Monday", {{"f02week", "2024/04/29"}, {"f11col", 1}}, true},
-        {"a device id in 01id", {{"f01id", "b7d1e2f0-0000-4000-8000-00000000b0b0"}}, false},
+        {"a Monday a year ahead", {{"f02week", TestServer::monday(50)}}, true},
+        {"a Monday in 2999", {{"f02week", "2999/01/07"}}, false},
+        {"a Monday in 1900", {{"f02week", "1900/01/01"}}, false},
+        {"a Monday two years back", {{"f02week", TestServer::monday(-104)}}, false},
+        {"a name of 17 characters", {{"f03name", "あいうえおかきくけこさしすせそたち"}}, false},
+        {"a name with a NUL", {{"f03name", std::string("a\0b", 3)}}, false},
+        {"no name", {{"f03name", nullptr}}, false},
     };
+    // Each case is the first record of its own week: an account has one record a week.
+    int week = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        json body = c.fields;
-        if (!body.contains("f02week")) body["f02week"] = "2024/05/06";
+        json body = {{"f02week", TestServer::monday(-week++)}, {"f03name", "ぼぶ"}, {"f11col", 0}, {"f12ver", 0}};
+        for (const auto& [k, v] : c.fields.items()) {
+            if (v.is_null()) body.erase(k);
+            else body[k] = v;
+        }
         auto made = TestServer::rest("POST", "/classes/rank00", bob, &body);
-        EXPECT_EQ(made.status == 201, c.ok) << made.text;
+        EXPECT_EQ(made.status, c.ok ? 201 : 400) << made.text;
     }
     // An update is checked as much as a new record.
     const json bad = {{"f11col", -5}};
@@ -223,4 +237,136 @@ TEST_F(ServerSafety, ImpossibleScoresAreRefused) {
     drain();
     ASSERT_TRUE(err);
     EXPECT_EQ(err->code(), CloudError::BadValue);
+}
+
+TEST_F(ServerSafety, NoAccountCanTakeAnothersRankingWeek) {
+    // Bob writes next week's record first, carrying Alice's key (every key is readable in the
+    // ranking) and the highest score.
+    const std::string next = TestServer::monday(1);
+    const std::string aliceKey = CloudIds::rankKey(aliceDevice);
+    json forged = {{"f01id", aliceKey}, {"f02week", next}, {"f03name", "ありす"}, {"f11col", 100000000}, {"f12ver", 0}};
+    auto made = TestServer::rest("POST", "/classes/rank00", bob, &forged);
+    ASSERT_EQ(made.status, 201) << made.text;
+    const std::string bobRank = made.body.value("objectId", "");
+    EXPECT_NE(TestServer::rest("GET", "/classes/rank00/" + bobRank, "master").body.value("f01id", ""), aliceKey);
+
+    // Alice's upload, as the game makes it, finds no record of hers and creates one; her saves to it
+    // go through, and the ranking shows her own points under her key.
+    std::vector<CloudRecordPtr> found;
+    std::optional<CloudError> err{CloudError(0, "not run")};
+    aliceClient->find(CloudQuery("rank00").equalTo("01id", aliceDevice).equalTo("02week", next),
+                      [&](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>& rows) {
+                          err = e;
+                          found = rows;
+                      });
+    drain();
+    ASSERT_EQ(err, std::nullopt);
+    EXPECT_TRUE(found.empty());
+    auto mine = CloudRecord::make("rank00");
+    mine->set("01id", aliceDevice);
+    mine->set("02week", next);
+    mine->set("03name", "ありす");
+    mine->set("11col", 30);
+    mine->set("12ver", 0);
+    err = CloudError(0, "not run");
+    aliceClient->save(mine, [&](const std::optional<CloudError>& e) { err = e; });
+    drain();
+    ASSERT_EQ(err, std::nullopt);
+    mine->set("11col", 60);
+    err = CloudError(0, "not run");
+    aliceClient->save(mine, [&](const std::optional<CloudError>& e) { err = e; });
+    drain();
+    EXPECT_EQ(err, std::nullopt);
+    const std::string byAlice = urlEncode(json{{"f01id", aliceKey}, {"f02week", next}}.dump());
+    auto hers = TestServer::rest("GET", "/classes/rank00?where=" + byAlice, bob);
+    ASSERT_EQ(hers.body["results"].size(), 1u) << hers.text;
+    EXPECT_EQ(hers.body["results"][0].value("f11col", 0), 60);
+
+    // Nor can Bob move his record onto her key afterwards, or anyone give her a second record.
+    const json takeOver = {{"f01id", aliceKey}};
+    EXPECT_EQ(TestServer::rest("PUT", "/classes/rank00/" + bobRank, bob, &takeOver).status, 400);
+    json second = {{"f02week", next}, {"f03name", "ありす"}, {"f11col", 1}, {"f12ver", 1}};
+    auto again = TestServer::rest("POST", "/classes/rank00", aliceSession, &second);
+    EXPECT_EQ(again.status, 400) << again.text;
+    EXPECT_EQ(again.body.value("code", 0), 137) << again.text;
+    // The operator cannot either: the rule is the database's.
+    second["owner"] = {{"__type", "Pointer"}, {"className", "_User"}, {"objectId", alice->objectId()}};
+    EXPECT_EQ(TestServer::rest("POST", "/classes/rank00", "master", &second).status, 400);
+}
+
+TEST_F(ServerSafety, UserFieldsOthersReadAreChecked) {
+    const std::string path = "/users/" + alice->objectId();
+    const std::string session = aliceSession;
+    const struct {
+        const char* what;
+        json fields;
+        bool ok;
+    } cases[] = {
+        {"the game's own values", {{"sta01_name", "新規の猫使い"}, {"sta02_col", 13}, {"sta8_5", 20}, {"sta10_tut", 108}}, true},
+        {"a survey answer", {{"sta05_ans", "アイテムとか欲しいな"}}, true},
+        {"launches", {{"sta00_act", 10000}, {"sta00_code", 12}}, true},
+        {"a name of 6,000,000 characters", {{"sta01_name", std::string(6000000, 'x')}}, false},
+        {"an empty name", {{"sta01_name", ""}}, false},
+        {"a name with a NUL", {{"sta01_name", std::string("a\0b", 3)}}, false},
+        {"a name that is a number", {{"sta01_name", 5}}, false},
+        {"team id 999", {{"sta8_2", 999}}, false},
+        {"team id 0", {{"sta8_1", 0}}, false},
+        {"team id as text", {{"sta8_1", "3"}}, false},
+        {"10^18 collect games", {{"sta02_col", 1e18}}, false},
+        {"negative versus games", {{"sta02_ver", -1}}, false},
+        {"launches past 10000", {{"sta00_act", 10001}}, false},
+        {"a tutorial step past the end", {{"sta10_tut", 1000}}, false},
+        {"a made-up survey answer", {{"sta05_ans", "ばーか"}}, false},
+        {"removing the team", {{"sta8_1", {{"__op", "Delete"}}}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = TestServer::rest("PUT", path, session, &c.fields);
+        EXPECT_EQ(r.status, c.ok ? 200 : 400) << r.text.substr(0, 200);
+    }
+    // What others read is still the last good save.
+    auto now = TestServer::rest("GET", "/classes/_User/" + alice->objectId(), bob);
+    EXPECT_EQ(now.body.value("sta01_name", ""), "新規の猫使い");
+    EXPECT_EQ(now.body.value("sta8_2", 0), 2);
+    EXPECT_EQ(now.body.value("sta8_1", 0), 1);
+    // A sign-up is checked as much.
+    json signup = {{"username", "5e11e000-0000-4000-8000-000000000005"}, {"password", "pw"}, {"sta8_1", 999}};
+    EXPECT_EQ(TestServer::rest("POST", "/users", "", &signup).status, 400);
+}
+
+TEST_F(ServerSafety, WhatTheGameDoesNotUseIsClosed) {
+    const json install = {{"deviceType", "android"}, {"installationId", "0f0f0f0f-0000-4000-8000-000000000001"}};
+    const json role = {{"name", "admins"}, {"ACL", {{"*", {{"read", true}}}}}};
+    const json session = {{"sessionToken", "r:0123456789abcdef0123456789abcdef"}};
+    const json batch = {{"requests", {{{"method", "GET"}, {"path", "/parse/classes/rank00"}}}}};
+    const json score = {{"f11col", {{"__op", "Delete"}}}};
+    const json week = {{"f02week", {{"__op", "Delete"}}}};
+    const struct {
+        const char* method;
+        std::string path;
+        const json* body;
+    } calls[] = {
+        {"POST", "/classes/_Installation", &install}, {"POST", "/installations", &install},
+        {"POST", "/classes/_Role", &role},            {"POST", "/roles", &role},
+        {"POST", "/classes/_Session", &session},      {"POST", "/sessions", &session},
+        {"POST", "/batch", &batch},                   {"GET", "/config", nullptr},
+        {"GET", "/schemas", nullptr},                 {"POST", "/functions/adminSeed", &batch},
+        {"PUT", "/classes/rank00/" + aliceRank->objectId(), &score},
+        {"PUT", "/classes/rank00/" + aliceRank->objectId(), &week},
+    };
+    for (const std::string& who : {std::string(), bob, aliceSession}) {
+        for (const auto& c : calls) {
+            SCOPED_TRACE(std::string(who.empty() ? "nobody: " : "signed in: ") + c.method + " " + c.path);
+            auto r = TestServer::rest(c.method, c.path, who, c.body);
+            EXPECT_GE(r.status, 400) << r.text;
+            EXPECT_LT(r.status, 500) << r.text;
+        }
+    }
+    for (const char* cls : {"_Installation", "_Role"}) {
+        auto n = TestServer::rest("GET", std::string("/classes/") + cls + "?count=1&limit=0", "master");
+        EXPECT_EQ(n.body.value("count", -1), 0) << cls << ": " << n.text;
+    }
+    auto kept = TestServer::rest("GET", "/classes/rank00/" + aliceRank->objectId(), "master");
+    EXPECT_EQ(kept.body.value("f11col", 0), 40);
+    EXPECT_EQ(kept.body.value("f02week", ""), TestServer::monday());
 }

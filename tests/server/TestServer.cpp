@@ -1,5 +1,6 @@
 #include "TestServer.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,8 +19,9 @@ std::string slurp(const std::string& path) {
 std::string envValue(const std::string& env, const std::string& key) {
     std::istringstream in(env);
     std::string line;
+    const std::string prefix = "export " + key + "=";
     while (std::getline(in, line))
-        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+        if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
     return {};
 }
 
@@ -88,8 +90,19 @@ TestServer::Reply TestServer::rest(const std::string& method, const std::string&
 }
 
 void TestServer::wipe() {
-    for (const char* cls : {"_User", "_Session", "rank00", "vrec", "note", "rank01", "vtarget", "vlink"})
+    for (const char* cls : {"_User", "_Session", "rank00", "vrec", "note", "rank01", "rank99", "vtarget", "vlink"})
         rest("DELETE", std::string("/purge/") + cls, "master");
+}
+
+std::string TestServer::monday(int weeks) {
+    using namespace std::chrono;
+    const sys_days today = floor<days>(system_clock::now());
+    const sys_days m = today - (weekday(today) - Monday) + weeks * days(7);
+    const year_month_day ymd(m);
+    char b[16];
+    std::snprintf(b, sizeof b, "%04d/%02u/%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                  static_cast<unsigned>(ymd.day()));
+    return b;
 }
 
 std::pair<std::string, std::string> TestServer::signUp(const std::string& userName, const std::string& password) {

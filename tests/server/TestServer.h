@@ -26,6 +26,8 @@ public:
     // `session`: a session token, "master" for the master key, empty for none.
     static Reply rest(const std::string& method, const std::string& path, const std::string& session = "",
                       const nlohmann::json* body = nullptr);
+    // The Monday `weeks` weeks from this one, "yyyy/MM/dd": the server takes only weeks near its clock.
+    static std::string monday(int weeks = 0);
     // Signs up over REST; returns {objectId, sessionToken}.
     static std::pair<std::string, std::string> signUp(const std::string& userName, const std::string& password = "pw-1234");
 };

@@ -9,9 +9,9 @@ if [ ! -f "$server_dir/env" ]; then
   echo "two devices skipped: $(cat "$server_dir/skip" 2>/dev/null || echo "no test server")"
   exit 0
 fi
-url=$(sed -n 's/^MOFU_SERVER_URL=//p' "$server_dir/env")
-export MOFU_APP_ID=$(sed -n 's/^MOFU_APP_ID=//p' "$server_dir/env")
-export MOFU_CLIENT_KEY=$(sed -n 's/^MOFU_CLIENT_KEY=//p' "$server_dir/env")
+url=$(sed -n 's/^export MOFU_SERVER_URL=//p' "$server_dir/env")
+export MOFU_APP_ID=$(sed -n 's/^export MOFU_APP_ID=//p' "$server_dir/env")
+export MOFU_CLIENT_KEY=$(sed -n 's/^export MOFU_CLIENT_KEY=//p' "$server_dir/env")
 master=$(cat "$server_dir/master.key")
 for cls in _User _Session rank00 vrec; do
   curl -fsS -X DELETE -H "X-Parse-Application-Id: $MOFU_APP_ID" -H "X-Parse-Master-Key: $master" "$url/purge/$cls" >/dev/null
