@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <ctime>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -91,7 +93,9 @@ struct Admin {
     std::mt19937_64 rng{std::random_device{}()};
 
     void needMaster(const char* what) {
-        if (remote && !master) fail(std::string(what) + " on a server needs the master key in MOFU_MASTER_KEY");
+        if (remote && !master)
+            fail(std::string(what) + " on a server needs the master key: MOFU_MASTER_KEY_FILE (as scripts/server-start "
+                                     "exports it) or MOFU_MASTER_KEY");
     }
 
     void setVersion(long long n) {
@@ -187,10 +191,11 @@ struct Admin {
         }
     }
 
-    void seed(long long n, std::uint64_t s) {
+    void seed(long long n, std::uint64_t s, const std::string& weekAsked) {
         if (n < 1 || n > 10000000) fail("seed: 1..10000000 players");
         std::mt19937_64 r(s);
-        const std::string week = thisWeek();
+        // A game run with --clock in another week looks for that week's records.
+        const std::string week = weekAsked.empty() ? thisWeek() : weekAsked;
         auto player = [&](long long i) {
             std::string name;
             std::uniform_int_distribution<int> syl(0, 15), len(2, 4), id(1, 20);
@@ -264,6 +269,7 @@ int AdminTool::run(const std::vector<std::string>& args, std::ostream& out, std:
     auto* cSeed = app.add_subcommand("seed", "N players with teams and this week's ranking records");
     cSeed->add_option("N", count, "players")->required()->check(CLI::PositiveNumber);
     cSeed->add_option("--seed", seed, "random seed of names, teams and points");
+    cSeed->add_option("--week", week, "the week's Monday, yyyy/MM/dd (default this week)");
 
     std::vector<std::string> argv(args.rbegin(), args.rend());
     try {
@@ -301,10 +307,18 @@ int AdminTool::run(const std::vector<std::string>& args, std::ostream& out, std:
     try {
         if (!server.empty()) {
             opts.url = server;
+            // The key's file is what scripts/server-start exports: the key itself stays out of the
+            // environment of every process the shell starts.
             if (const char* k = std::getenv("MOFU_MASTER_KEY"); k && *k) {
                 opts.masterKey = k;
-                a.master = true;
+            } else if (const char* f = std::getenv("MOFU_MASTER_KEY_FILE"); f && *f) {
+                std::ifstream in(f);
+                if (!in) fail(std::string("MOFU_MASTER_KEY_FILE: cannot read ") + f);
+                std::getline(in, opts.masterKey);
+                while (!opts.masterKey.empty() && std::isspace(static_cast<unsigned char>(opts.masterKey.back())))
+                    opts.masterKey.pop_back();
             }
+            a.master = !opts.masterKey.empty();
             auto c = std::make_unique<RemoteCloud>(opts);
             a.remote = c.get();
             a.client = std::move(c);
@@ -323,7 +337,7 @@ int AdminTool::run(const std::vector<std::string>& args, std::ostream& out, std:
         else if (*cPlayer) a.addPlayer(name, teamIds, col);
         else if (*cRank) a.addRank(name, week, col, ver);
         else if (*cRanking) a.ranking(week, mode, out);
-        else if (*cSeed) a.seed(count, seed);
+        else if (*cSeed) a.seed(count, seed, week);
     } catch (const Failure& f) {
         err << "mofu-admin: " << f.message << "\n";
         return 1;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -116,6 +117,8 @@ struct RemoteCloud::Impl {
     std::deque<std::function<void(CURL*)>> jobs;
     bool stop = false;
     std::atomic<bool> closing{false};
+    // A server that refuses our application id or client key refuses every request: said once.
+    std::atomic<bool> refusedKeysSaid{false};
     std::chrono::steady_clock::time_point closeBy;  // set before `closing`
     std::string token;  // the session of the signed-in account; under `mutex`
     CloudUserPtr current;  // frame thread only
@@ -261,6 +264,13 @@ struct RemoteCloud::Impl {
         if (out.body.contains("code") && out.body["code"].is_number_integer()) {
             std::string msg = out.body.contains("error") && out.body["error"].is_string() ? out.body["error"].get<std::string>() : "refused";
             out.error = serviceError(out.body["code"].get<int>(), msg, ctx);
+        } else if (status == 403 && out.body.value("error", "") == "unauthorized") {
+            out.error = CloudError(CloudError::NoAccess, "the server refused the application id or the client key");
+            if (!refusedKeysSaid.exchange(true))
+                std::fprintf(stderr,
+                             "mofu: the server refused the application id \"%s\" or the client key: give the game the "
+                             "MOFU_APP_ID and MOFU_CLIENT_KEY the server was started with (or --app-id, --client-key)\n",
+                             opts.appId.c_str());
         } else if (status >= 400) {
             out.error = CloudError(CloudError::Network, "the server answered HTTP " + std::to_string(status));
         }

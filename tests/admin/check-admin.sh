@@ -107,6 +107,8 @@ if [ -n "$server_dir" ] && [ -f "$server_dir/env" ]; then
   export MOFU_APP_ID=$app MOFU_CLIENT_KEY=$key
   MOFU_MASTER_KEY="" expect 1 "server version without the master key" "$admin" --server "$url" version 13
   grep -q "MOFU_MASTER_KEY" "$work/err" || bad "server version without the master key: says what is missing"
+  MOFU_MASTER_KEY="" MOFU_MASTER_KEY_FILE="$server_dir/master.key" expect 0 "server version with the key's file" \
+    "$admin" --server "$url" version 12
   export MOFU_MASTER_KEY=$master
   ranking_flow server --server "$url"
   expect 0 "server version" "$admin" --server "$url" version 13
@@ -117,6 +119,12 @@ if [ -n "$server_dir" ] && [ -f "$server_dir/env" ]; then
   expect 0 "server seed" "$admin" --server "$url" seed 4 --seed 7
   expect 0 "server seeded ranking" "$admin" --server "$url" ranking --week "$week" --mode 1
   cmp -s "$work/out" "$work/seed1.txt" || bad "the server seeds the same players as the embedded service"
+  purge
+  expect 0 "server seed of last week" "$admin" --server "$url" seed 4 --seed 7 --week "$w1"
+  expect 0 "last week's seeded ranking" "$admin" --server "$url" ranking --week "$w1" --mode 1
+  cmp -s "$work/out" "$work/seed1.txt" || bad "seed --week seeds that week"
+  expect 0 "this week after seeding last week" "$admin" --server "$url" ranking --week "$w0" --mode 1
+  same "seed --week leaves this week alone" "$work/out" ""
   grep -rq "$master" "$work" && bad "the master key was printed"
   unset MOFU_MASTER_KEY
 elif [ -n "$server_dir" ]; then

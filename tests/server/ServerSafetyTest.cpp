@@ -370,3 +370,33 @@ TEST_F(ServerSafety, WhatTheGameDoesNotUseIsClosed) {
     EXPECT_EQ(kept.body.value("f11col", 0), 40);
     EXPECT_EQ(kept.body.value("f02week", ""), TestServer::monday());
 }
+
+TEST(ServerKeys, ARefusedApplicationIdOrKeyIsSaidOnceOnStderr) {
+    MOFU_NEED_SERVER();
+    for (const bool wrongId : {true, false}) {
+        SCOPED_TRACE(wrongId ? "a wrong application id" : "a wrong client key");
+        auto o = TestServer::options();
+        (wrongId ? o.appId : o.clientKey) = "shop1";
+        RemoteCloud client(o);
+        std::vector<std::optional<CloudError>> got;
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) {
+            client.logIn("a11ce5e7-1d2c-4b3a-9f8e-7d6c5b4a3921", "pw-1234", [&](const std::optional<CloudError>& e) { got.push_back(e); });
+            while (got.size() < static_cast<size_t>(i + 1)) eng::FrameQueue::runPending();
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        eng::FrameQueue::clear();
+        size_t n = 0;
+        for (size_t at = said.find("the server refused the application id"); at != std::string::npos;
+             at = said.find("the server refused the application id", at + 1))
+            ++n;
+        EXPECT_EQ(n, 1u) << said;
+        if (wrongId) {
+            EXPECT_NE(said.find("\"shop1\""), std::string::npos) << said;
+        }
+        for (const auto& e : got) {
+            ASSERT_TRUE(e);
+            EXPECT_EQ(e->code(), CloudError::NoAccess);
+        }
+    }
+}
