@@ -31,6 +31,19 @@ for c in 2:panda 3:penguin 4:dragon; do
     run "$tmp/tray.txt" --scene Game
 done
 cp "$tmp/result.png" docs/screens/board-result-buttons.png
+# Every creature found among the tiles that stay, twenty boards on one sheet (ImageMagick's montage).
+if command -v montage >/dev/null; then
+    for id in $(seq 1 20); do
+        sed -e "s/^frames 1$/set Menu_mgr.stage $id\nframes 1/" -e "s#build/found.png#$tmp/found-$id.png#" \
+            docs/screens/found-shot.txt >"$tmp/found.txt"
+        run "$tmp/found.txt" --scene Game
+        convert "$tmp/found-$id.png" -crop 540x600+0+230 +repage -resize 50% "$tmp/found-$id-s.png"
+    done
+    montage $(for id in $(seq 1 20); do echo "$tmp/found-$id-s.png"; done) -geometry +2+2 -tile 5x4 \
+        -depth 8 docs/screens/found-creatures.png
+else
+    echo "montage missing: found-creatures.png skipped (apt-get install imagemagick)"
+fi
 
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
     echo "Xvfb, xdotool or import missing: window screenshots skipped (apt-get install xvfb xdotool imagemagick)"

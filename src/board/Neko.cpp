@@ -98,6 +98,9 @@ void Neko::step() {
 void Neko::reveal() {
     eng::Object& o = object();
     o.sprite->color.a = 1;
+    // The picture spans its shape's whole box, over tiles that are not its own: a found creature is
+    // the payoff and is seen whole, above the tiles that stay (still under markers and effects).
+    o.sprite->order = std::max(o.sprite->order, kFoundOrder);
     ++count;
     size = {o.scale.x, o.scale.y, 0};
     if (count == 1) eng::Audio::play(sound);

@@ -9,6 +9,8 @@
 // creature being collected; slots 11..15 are the player's own in a versus battle.
 class Neko : public eng::Component {
 public:
+    // Drawing order of a found creature: above every tile (their order is at most 81), below markers.
+    static constexpr int kFoundOrder = 150;
     static const char* const neko[21];  // by creature id; index 0 holds none
 
     int num = 0;

@@ -325,6 +325,31 @@ TEST_F(Board, AThreeCellCreatureGoesAtOnceWithEighteenFurParticles) {
     EXPECT_EQ(Engine::countPrefix("ke"), 0) << "fur shrinks away";
 }
 
+// A found creature's picture spans its shape's whole box, so it reaches over tiles that are not its
+// own: it must lie above every tile that stays, or the payoff is half hidden.
+TEST_F(Board, FoundCreaturesAreDrawnOverTheTilesThatStay) {
+    for (int id = 1; id <= 20; ++id) {
+        SCOPED_TRACE(::testing::Message() << "creature " << id);
+        SetUp();
+        play(id);
+        for (auto [i, j] : cellsWhere([](int v) { return v == 1; }, Main::hex[id])) {
+            tap(i, j);
+            run(40);
+        }
+        ASSERT_GT(runUntil([] { return Game_mgr::reword == 1; }, 120), 0);
+        const std::vector<Object*> drawn = Engine::drawList();
+        int piece = -1, lastTile = -1;
+        for (int k = 0; k < static_cast<int>(drawn.size()); ++k) {
+            if (drawn[k]->name.rfind("neko_01", 0) == 0) piece = k;
+            if (drawn[k]->name.rfind("mofu[", 0) == 0) lastTile = k;
+        }
+        ASSERT_GE(piece, 0);
+        ASSERT_GE(lastTile, 0) << "tiles stay on the board";
+        EXPECT_GT(piece, lastTile);
+        TearDown();
+    }
+}
+
 TEST_F(Board, GradesTheGameFromTheCurrentValues) {
     struct Case {
         int found, have, max;
