@@ -105,6 +105,8 @@ void VS_Stage::press(eng::Vec2) {
         MenuState::vs = role;
         Sound();
     } else {
+        // One search per tap of a finger that taps twice: the next flush runs the one asked for.
+        if (Main::search_enemy) return;
         if (Main::log != 4) {
             if (ready(BASE::reword))
                 BASE::reword_show = true;

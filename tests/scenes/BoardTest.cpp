@@ -477,6 +477,32 @@ TEST_F(Board, AgainStartsANewGameInTheSameSceneKeepingTheDisplay) {
     EXPECT_EQ(eng::Audio::music, "") << "the music played once in this scene and is not started again";
 }
 
+// A quick finger taps twice or three times: each result button acts once, until the panel is back.
+TEST_F(Board, ResultButtonsActOncePerPanel) {
+    for (int taps : {2, 3}) {
+        SCOPED_TRACE(::testing::Message() << taps << " taps");
+        SetUp();
+        play(6);
+        Main::neko_rem[6] = 16;
+        Game_mgr::sta = 20;
+        ASSERT_GT(runUntil([] { return Result_panel::sta == 2; }, 200), 0);
+        Main::game_finish_s = false;
+        for (int k = 0; k < taps; ++k) touchAt(Engine::find("game"));
+        EXPECT_EQ(Main::neko_rem[6], 15);
+        EXPECT_EQ(Game_mgr::sta, 60);
+        // "menu" beside it, tapped as the panel leaves, does not close the doors on the new game.
+        touchAt(Engine::find("menu"));
+        EXPECT_EQ(Gate::sta, 0);
+        ASSERT_GT(runUntil([] { return Game_mgr::sta == 10; }, 600), 0);
+        Game_mgr::sta = 20;
+        ASSERT_GT(runUntil([] { return Result_panel::sta == 2; }, 200), 0);
+        Main::game_finish_s = false;
+        touchAt(Engine::find("game"));
+        EXPECT_EQ(Main::neko_rem[6], 14) << "the panel that came back answers again";
+        TearDown();
+    }
+}
+
 TEST_F(Board, TutorialHookFiresOnceWhenTheTilesAreLaidOut) {
     Main::tutnum = 6;
     open(6);

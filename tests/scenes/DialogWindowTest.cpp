@@ -160,6 +160,16 @@ TEST_F(DialogWindow, AButtonOnTheFirstFrameShutsTheWindowAtOnce) {
     EXPECT_EQ(str(Main::_title), "もふもふ不可");
 }
 
+TEST_F(DialogWindow, ASecondTapOfAButtonWhileTheWindowClosesDoesNothing) {
+    open("更新");
+    eng::Device::openedUrls.clear();
+    touch("button_y");
+    touch("button_y");
+    ASSERT_GT(until(0), 0);
+    EXPECT_EQ(eng::Device::openedUrls.size(), 1u);
+    EXPECT_EQ(eng::Audio::playCount("dlg/button"), 1);
+}
+
 TEST_F(DialogWindow, QuitConfirmQuitsAndLeavesTheWindowCancelOnlyCloses) {
     open("終了確認");
     touch("button_y");

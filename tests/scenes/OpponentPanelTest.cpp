@@ -213,6 +213,24 @@ TEST_F(OpponentPanel, TouchesByStateOfTheTeamTheSlotTheAdvertsAndTheDialog) {
     EXPECT_FALSE(Main::user_card_s);
 }
 
+// "探す" tapped twice asks for one search and one advert; once the search has run it answers again.
+TEST_F(OpponentPanel, SearchActsOncePerSearch) {
+    menu(2);
+    team(true);
+    Main::log = 1;
+    BASE::reword = 2;
+    vs(5)->press({});
+    ASSERT_TRUE(Main::search_enemy);
+    ASSERT_TRUE(BASE::reword_show);
+    BASE::reword_show = false;  // the advert has taken the request
+    vs(5)->press({});
+    EXPECT_FALSE(BASE::reword_show);
+    Main::search_enemy = false;  // the flush has run the search
+    vs(5)->press({});
+    EXPECT_TRUE(Main::search_enemy);
+    EXPECT_TRUE(BASE::reword_show);
+}
+
 // Through the touch routing: the tray's ribbon takes the touch at the centre of its area even with the
 // team row in place, and the touch area follows the ribbon when the tray rises.
 TEST_F(OpponentPanel, TrayRibbonTakesItsTouchWithTheTeamRowInPlace) {
