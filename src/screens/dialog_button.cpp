@@ -6,6 +6,7 @@
 #include "screens/Store_page.h"
 #include "screens/answer.h"
 #include "screens/dialog.h"
+#include "state/Flush.h"
 #include "state/Main.h"
 
 void dialog_button::created() {
@@ -54,6 +55,6 @@ void dialog_button::giftCheck() {
     // the name came to hold it, and only once.
     if (Main::gift[0] != 0 || Main::myname.value_or("").find("ぽこたん") == std::string::npos) return;
     Main::gift[0] = 1;
-    for (int k = 11; k <= 15; ++k) Main::neko_have[k] += 1;
+    for (int k = Flush::kGiftFirst; k <= Flush::kGiftLast; ++k) Main::neko_have[k] += 1;
     Main::gift0_s = true;
 }

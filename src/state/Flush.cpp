@@ -67,6 +67,10 @@ void Flush::gift() {
     if (!Main::gift0_s) return;
     Main::gift0_s = false;
     Store::setInt("gift0", Main::gift[0]);
+    // The creatures go with the flag that says they were given, in the same frame's commit: saving the
+    // flag alone lost the gift at the next start and refused it for ever after.
+    for (int id = kGiftFirst; id <= kGiftLast; ++id)
+        Store::setInt("neko_have_" + std::to_string(id), Main::neko_have[id]);
     Main::_title = kGiftTitle;
 }
 

@@ -25,6 +25,8 @@ public:
     static constexpr const char* kRankClass = "rank00";
     static constexpr const char* kCommError = "通信エラー";
     static constexpr const char* kGiftTitle = "予約特典";
+    // The rename gift: one of each creature of the rare tier.
+    static constexpr int kGiftFirst = 11, kGiftLast = 15;
 
 private:
     static void name();
