@@ -81,6 +81,19 @@ std::vector<std::uint8_t> defeat() {
     return s.wav();
 }
 
+// "Let's go": a quick rising major arpeggio landing on a bright chord, shorter than the result jingles.
+std::vector<std::uint8_t> start() {
+    Synth s(BoardSound::kRate, 1.3);
+    const std::array<int, 4> up{67, 72, 76, 79};
+    for (std::size_t i = 0; i < up.size(); ++i) s.note(i * 0.07, 0.18, Synth::midi(up[i]), 0.4f, Voice::Marimba);
+    for (int n : {72, 76, 79, 84}) s.note(0.3, 0.7, Synth::midi(n), 0.16f, Voice::Reed);
+    s.note(0.3, 0.9, Synth::midi(48), 0.2f, Voice::Pluck);
+    for (int i = 0; i < 3; ++i) s.note(0.34 + i * 0.06, 0.5, Synth::midi(91 + i * 5), 0.12f, Voice::Bell);
+    s.echo(0.12, 0.15f);
+    s.normalize(kJinglePeak);
+    return s.wav();
+}
+
 struct Chord {
     int root;
     std::array<int, 3> triad;
@@ -195,12 +208,13 @@ std::vector<std::uint8_t> versusMusic() {
 }  // namespace
 
 std::vector<std::string> BoardSound::clipNames() {
-    return {"se/tap", "se/reveal", "jingle/0", "jingle/1", "jingle/2", "bgm/1", "bgm/2"};
+    return {"se/tap", "se/reveal", "jingle/start", "jingle/0", "jingle/1", "jingle/2", "bgm/1", "bgm/2"};
 }
 
 std::vector<std::uint8_t> BoardSound::make(const std::string& name) {
     if (name == "se/tap") return tap();
     if (name == "se/reveal") return reveal();
+    if (name == "jingle/start") return start();
     if (name == "jingle/0") return nothingFound();
     if (name == "jingle/1") return success();
     if (name == "jingle/2") return defeat();

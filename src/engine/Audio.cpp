@@ -20,6 +20,12 @@ void record(const std::string& clip) {
 }  // namespace
 
 void Audio::play(const std::string& clip) {
+    const long long now = Engine::frameCount();
+    int voices = 0;
+    for (auto it = plays.rbegin(); it != plays.rend() && it->frame == now; ++it) {
+        if (it->clip.rfind("music:", 0) == 0) continue;
+        if (it->clip == clip || ++voices >= kVoicesPerFrame) return;
+    }
     record(clip);
     if (sink.play) sink.play(clip);
 }
@@ -34,6 +40,14 @@ void Audio::playMusic(const std::string& clip, bool loop) {
 void Audio::stopMusic() {
     music.clear();
     if (sink.stopMusic) sink.stopMusic();
+}
+
+void Audio::fadeOutMusic(int ms) {
+    music.clear();
+    if (sink.fadeOutMusic)
+        sink.fadeOutMusic(ms);
+    else if (sink.stopMusic)
+        sink.stopMusic();
 }
 
 int Audio::playCount(const std::string& clip) {

@@ -18,16 +18,23 @@ public:
         std::function<void(const std::string&)> play;
         std::function<void(const std::string&, bool loop)> music;
         std::function<void()> stopMusic;
+        std::function<void(int ms)> fadeOutMusic;
     };
 
+    // A clip asked for again in the same frame is not played again: twenty cards landing together
+    // are one landing, not twenty voices adding up. At most kVoicesPerFrame new voices a frame.
     static void play(const std::string& clip);
     static void playMusic(const std::string& clip, bool loop = true);
     static void stopMusic();
+    // The music fades out over `ms` instead of stopping mid-note; it counts as stopped at once.
+    static void fadeOutMusic(int ms);
     static int playCount(const std::string& clip);
     static void reset();  // forgets the record and the music (the sink stays)
 
     static std::vector<Play> plays;  // the most recent plays, at most kKeptPlays
     static constexpr std::size_t kKeptPlays = 512;
+    static constexpr int kVoicesPerFrame = 4;
+    static constexpr int kMusicFadeMs = 800;
     static std::string music;  // clip on the music source, "" when stopped
     // What the game's clips are made at (mono, 16 bits); a window's sound device runs at it, so the
     // clips play from their own bytes.

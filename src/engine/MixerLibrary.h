@@ -21,7 +21,11 @@
     X(loadMusRw, Mix_LoadMUS_RW)                 \
     X(freeMusic, Mix_FreeMusic)                  \
     X(playMusic, Mix_PlayMusic)                  \
-    X(haltMusic, Mix_HaltMusic)
+    X(haltMusic, Mix_HaltMusic)                  \
+    X(fadeOutMusic, Mix_FadeOutMusic)            \
+    X(volume, Mix_Volume)                        \
+    X(volumeMusic, Mix_VolumeMusic)              \
+    X(setPostMix, Mix_SetPostMix)
 
 class MixerLibrary {
 public:

@@ -80,6 +80,7 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
     Audio::sink.play = [this](const std::string& c) { playClip(c); };
     Audio::sink.music = [this](const std::string& c, bool loop) { playMusic(c, loop); };
     Audio::sink.stopMusic = [this] { stopMusic(); };
+    Audio::sink.fadeOutMusic = [this](int ms) { fadeOutMusic(ms); };
     preparer_ = std::thread([this] {
         openSound();
         prepareChunks();
@@ -104,6 +105,7 @@ SdlBackend::~SdlBackend() {
         for (auto& [k, c] : chunks_)
             if (c.chunk) mix_->freeChunk(c.chunk);
         if (music_) mix_->freeMusic(music_);
+        mix_->setPostMix(nullptr, nullptr);
         mix_->closeAudio();
         mix_->quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -429,6 +431,17 @@ void SdlBackend::openSound() {
         if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
         mix->allocateChannels(16);
+        // Voices and music mix at half level and the limiter brings the sum back up, so sounds that
+        // meet never clip.
+        mix->volume(-1, MixLimiter::kMixerVolume);
+        mix->volumeMusic(MixLimiter::kMixerVolume);
+        limiter_ = std::make_unique<MixLimiter>(Audio::kClipRate);
+        mix->setPostMix(
+            [](void* limiter, Uint8* stream, int len) {
+                static_cast<MixLimiter*>(limiter)->process(reinterpret_cast<std::int16_t*>(stream),
+                                                           static_cast<std::size_t>(len) / 2);
+            },
+            limiter_.get());
         on = true;
     }
     {
@@ -531,6 +544,12 @@ void SdlBackend::startMusic() {
         return;
     }
     mix_->playMusic(music_, musicLoop_ ? -1 : 0);
+}
+
+void SdlBackend::fadeOutMusic(int ms) {
+    musicWanted_.clear();
+    // Kept until the next music or the end: freeing a fading music would wait for its fade.
+    if (music_) mix_->fadeOutMusic(ms);
 }
 
 void SdlBackend::stopMusic() {

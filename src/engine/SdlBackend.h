@@ -12,6 +12,7 @@
 
 #include "engine/Backend.h"
 #include "engine/Camera.h"
+#include "engine/MixLimiter.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -75,6 +76,7 @@ private:
     Mix_Chunk* chunkOf(const std::vector<std::uint8_t>& wav) const;
     void playMusic(const std::string& name, bool loop);
     void stopMusic();
+    void fadeOutMusic(int ms);
     void startMusic();
 
     SDL_Window* window_ = nullptr;
@@ -85,6 +87,7 @@ private:
     // Set by the sound thread once the device is tried: mix_ first, then audio_ if it opened.
     const MixerLibrary* mix_ = nullptr;
     std::atomic<bool> audio_{false};
+    std::unique_ptr<MixLimiter> limiter_;  // run by the sound device's thread on every mixed buffer
     mutable std::mutex soundMutex_;
     mutable std::condition_variable soundOpened_;
     bool soundTried_ = false;

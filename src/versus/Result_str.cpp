@@ -33,7 +33,8 @@ void Result_str::step() {
         } else if (tmp.x < 300) {
             tmp.x -= 30;
         } else {
-            if (bgm) BGMoff();
+            // The music fades under the banner instead of stopping mid-note.
+            if (bgm && !eng::Audio::music.empty()) eng::Audio::fadeOutMusic(eng::Audio::kMusicFadeMs);
             tmp.x -= 100;
         }
     } else if (sta == kShown && (game < Game_mgr::kOver || game >= Game_mgr::kAgain)) {
@@ -68,7 +69,11 @@ void Result_str::step() {
 
 void Result_str::Sound() {
     const std::string* clip = &sound2;
-    if (MenuState::mode == 1)
+    const int game = Game_mgr::sta;
+    // The start banner gets a bright call of its own: nothing found yet is no failure to mourn.
+    if (game < Game_mgr::kOver || game >= Game_mgr::kAgain)
+        clip = &soundStart;
+    else if (MenuState::mode == 1)
         clip = Game_mgr::reword > 0 ? &sound1 : &sound0;
     else if (MenuState::mode == 2)
         clip = Game_mgr::vspoint[0] >= Game_mgr::vspoint[1] ? &sound1 : &sound2;

@@ -13,6 +13,7 @@ public:
     int count = 0;
     bool bgm = false;  // the music was started in this scene; never cleared
     std::string sound0 = "jingle/0", sound1 = "jingle/1", sound2 = "jingle/2";
+    std::string soundStart = "jingle/start";  // the start banner's own call
     std::string bgm1 = "bgm/1", bgm2 = "bgm/2";
 
     void created() override;

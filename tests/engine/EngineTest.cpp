@@ -287,7 +287,10 @@ TEST_F(AssetsWorkerTest, WorkersMakeEverythingOnceInTheOrderScenesNeedIt) {
 
 TEST_F(EngineTest, TheSoundRecordKeepsOnlyRecentPlays) {
     // A long session plays tens of thousands of sounds; the record keeps what tests read, bounded.
-    for (int i = 0; i < 20000; ++i) eng::Audio::play(i % 2 ? "scr/tap" : "scr/gate1");
+    for (int i = 0; i < 20000; ++i) {
+        eng::Audio::play(i % 2 ? "scr/tap" : "scr/gate1");
+        if (i % 2) Engine::frame();  // a clip sounds once a frame
+    }
     eng::Audio::playMusic("bgm/menu");
     EXPECT_LE(eng::Audio::plays.size(), eng::Audio::kKeptPlays);
     EXPECT_GE(eng::Audio::plays.size(), eng::Audio::kKeptPlays / 2);

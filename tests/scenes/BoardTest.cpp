@@ -165,9 +165,11 @@ TEST_F(Board, OpensOnTheChosenCreatureAndStartsPlayAfterTheBanner) {
     EXPECT_EQ(text("result"), "かいし！");
     EXPECT_EQ(Engine::countPrefix("neko_0"), 4);  // the display and three hidden pieces
     EXPECT_EQ(Engine::find("neko_0")->get<Neko>()->num, 0);
-    // The start banner: in, 30 frames shown, out; its arrival plays the "nothing found" jingle.
+    // The start banner: in, 30 frames shown, out; its arrival plays the start's own call, not the
+    // "nothing found" jingle.
     ASSERT_GT(runUntil([] { return Result_str::sta == 2; }), 0);
-    EXPECT_EQ(eng::Audio::playCount("jingle/0"), 1);
+    EXPECT_EQ(eng::Audio::playCount("jingle/start"), 1);
+    EXPECT_EQ(eng::Audio::playCount("jingle/0"), 0);
     run(30);
     EXPECT_FLOAT_EQ(Engine::find("result_str")->pos.x, 0);
     run(1);
