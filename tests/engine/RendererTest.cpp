@@ -1096,6 +1096,7 @@ TEST_F(SdlBackendTest, SoundPlaysKnownClipsAndShrugsOffOthers) {
     EXPECT_EQ(Mix_Playing(-1), 0);
     Audio::play("pop");
     EXPECT_EQ(Mix_Playing(-1), 1);
+    eng::Engine::frame();  // a clip sounds once a frame
     Audio::play("pop");
     EXPECT_EQ(Mix_Playing(-1), 2);
 
@@ -1160,6 +1161,7 @@ TEST_F(SdlBackendTest, ClipsAreLoadedForTheDeviceOffTheFrameThread) {
     const Uint32 shortOne = playingLength();
     // A clip replaced after it was loaded is loaded again from the new bytes (the old one stops).
     Assets::addClip("se/pop", toneWav(600));
+    eng::Engine::frame();  // a clip sounds once a frame
     Audio::play("se/pop");
     EXPECT_EQ(Mix_Playing(-1), 1);
     EXPECT_EQ(playingLength(), 2 * shortOne);
