@@ -77,6 +77,8 @@ void Mofu::step() {
 void Mofu::opponentChoice() {
     const int c = cell();
     if (sta != 0 || Game_mgr::turn < 70 || (c != 0 && c < 10)) return;
+    // The answer to a battle's last tap must not land once the battle is over (or before it began).
+    if (Game_mgr::sta != Game_mgr::kPlay) return;
     bool tap = false;
     if (eng::Random::range(0, 2000) == 0) {
         tap = !blank;
@@ -127,7 +129,15 @@ void Mofu::animate() {
         o.scale.y += size.y * 0.05f;
     } else if (count == 41) {
         const bool versus = MenuState::mode == 2;
+        // A battle that ended while this tap was still animating is decided: the tap uncovers nothing,
+        // or it could take a creature from the player after the result showed.
+        const bool decided = versus && Game_mgr::sta >= Game_mgr::kOver;
         if (Game_mgr::bullet < 1 && (!versus || Game_mgr::turn == 0)) Game_mgr::sta = Game_mgr::kOver;
+        if (decided) {
+            sta = 2;
+            o.scale = {static_cast<float>(Game_mgr::size), static_cast<float>(Game_mgr::size)};
+            return;
+        }
         const int c = cell();
         if (c > 0) Game_mgr::hex[c] -= 1;
         if (c <= 0 || Game_mgr::hex[c] > 0) {

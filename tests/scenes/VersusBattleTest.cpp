@@ -210,6 +210,34 @@ TEST_F(VersusBattle, UncoveringAllFiveOpponentCreaturesEndsTheBattle) {
     EXPECT_EQ(Game_mgr::reword_true, 12);
 }
 
+// Once the battle has ended nothing changes it: the opponent's answer to the last tap does not land,
+// and a tap already in its animation when the end came uncovers nothing.
+TEST_F(VersusBattle, NoTapOfEitherSideChangesABattleThatHasEnded) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        SetUp();
+        open(seed);
+        startBattle();
+        auto foe = freeTiles([](int h) { return h >= 1 && h <= 5; });
+        for (std::size_t n = 0; n + 1 < foe.size(); ++n) tapAndWait(foe[n].first, foe[n].second);
+        touch(tileName(foe.back().first, foe.back().second));
+        ASSERT_GT(runUntil([] { return Game_mgr::sta >= 20; }, 200), 0);
+        // Whatever the opponent had pending, and one more answer asked for outright.
+        int hex[16];
+        std::copy(Game_mgr::hex + 11, Game_mgr::hex + 16, hex + 11);
+        const int points = Game_mgr::vspoint[0];
+        const int untouched = static_cast<int>(freeTiles([](int) { return true; }).size());
+        Game_mgr::turn = 70;
+        run(45);  // long enough for a tap to resolve, before the result panel clears the board
+        ASSERT_NE(Result_panel::sta, 2);
+        EXPECT_EQ(static_cast<int>(freeTiles([](int) { return true; }).size()), untouched) << "no tile was tapped";
+        for (int i = 11; i <= 15; ++i) EXPECT_EQ(Game_mgr::hex[i], hex[i]) << "slot " << i;
+        EXPECT_EQ(Game_mgr::vspoint[0], points);
+        for (int i = 1; i <= 5; ++i) EXPECT_EQ(Main::neko_have[kTeam[i]], 3) << "creature " << kTeam[i];
+        TearDown();
+    }
+}
+
 // The opponent's hinted taps fill its target slots in order; a creature completed with one of its
 // tiles tapped by the opponent empties them, one the player alone completed leaves them.
 TEST_F(VersusBattle, OpponentHintsFillItsSlotsUntilACreatureItTouchedIsFound) {
