@@ -164,7 +164,8 @@ void Menu_mgr::labels() {
     } else if (vs > 0 && vs <= 4) {
         setText(point, "");
         setText(hex, "");
-        setText(bullet, "買った場合+" + std::to_string(Main::enemyp[vs][1]));
+        // What beating this opponent wins (won, 勝った).
+        setText(bullet, "勝った場合+" + std::to_string(Main::enemyp[vs][1]));
         setText(qua, "負けた場合-" + std::to_string(Main::enemyp[vs][2]));
     }
 #if __has_include("ads/BASE.h")

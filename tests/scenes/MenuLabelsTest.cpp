@@ -83,7 +83,7 @@ TEST_F(MenuLabels, FactsOfTheChosenCardOrOpponentOrLeftAsTheyWere) {
     EXPECT_EQ(text("vsplayer3"), "みけ");
     EXPECT_EQ(text("vsp1_3"), "30");
     EXPECT_EQ(text("vsp2_3"), "15");
-    EXPECT_EQ(text("bullet"), "買った場合+30");
+    EXPECT_EQ(text("bullet"), "勝った場合+30");
     EXPECT_EQ(text("qua"), "負けた場合-15");
     EXPECT_EQ(text("point"), "");
     EXPECT_EQ(text("hex"), "");
