@@ -268,15 +268,16 @@ Image sparkleImg(bool hint) {
         p.star(c, c, 52, 9, 4, 45, rgb(230, 244, 255, 200));
         p.circle(c, c, 13, rgb(255, 255, 255, 240), 6);
     } else {
-        // Warmer, bigger and brighter, and an eight-pointed burst with satellite stars: it reads as
-        // "something is near" even for a player who cannot tell the colours apart.
-        p.circle(c, c, 86, rgb(255, 214, 110, 150), 60);
-        p.star(c, c, 124, 36, 8, 22.5f, rgb(255, 196, 70, 235));
-        p.star(c, c, 104, 20, 4, 0, rgb(255, 240, 170, 250));
-        p.circle(c, c, 30, rgb(255, 255, 240, 255), 10);
+        // The pink the tutorial names, deeper than the pink fluff; bigger and brighter, and an
+        // eight-pointed burst with satellite stars: it reads as "something is near" even for a player
+        // who cannot tell the colours apart.
+        p.circle(c, c, 86, rgb(255, 90, 170, 150), 60);
+        p.star(c, c, 124, 36, 8, 22.5f, rgb(255, 60, 160, 235));
+        p.star(c, c, 104, 20, 4, 0, rgb(255, 150, 210, 250));
+        p.circle(c, c, 30, rgb(255, 245, 250, 255), 10);
         for (int i = 0; i < 6; ++i) {
             float a = i * kPi / 3 + 0.4f, r = 96 + (i % 2) * 14;
-            p.star(c + r * std::cos(a), c + r * std::sin(a), 16, 4, 4, 0, rgb(255, 250, 220, 255));
+            p.star(c + r * std::cos(a), c + r * std::sin(a), 16, 4, 4, 0, rgb(255, 200, 230, 255));
         }
     }
     return img;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -234,6 +235,26 @@ TEST(BoardArtTest, HintSparkleStandsOutByBrightnessAndSize) {
     Image plain = BoardArt::sparkle(false), hint = BoardArt::sparkle(true);
     EXPECT_GT(light(hint), light(plain) * 1.5);
     EXPECT_GT(opaqueFraction(hint), opaqueFraction(plain) * 1.5);
+}
+
+// The tutorial tells the player to watch for a pink effect: the hint sparkle is pink (red first, then
+// blue well above green), and pinker than the pink fluff it bursts over.
+TEST(BoardArtTest, HintSparkleIsThePinkTheTutorialNames) {
+    auto mean = [](const Image& img) {
+        double rgb[3] = {}, w = 0;
+        for (int y = 0; y < img.h; ++y)
+            for (int x = 0; x < img.w; ++x) {
+                const std::uint8_t* p = img.at(x, y);
+                for (int k = 0; k < 3; ++k) rgb[k] += p[k] * p[3];
+                w += p[3];
+            }
+        return std::array<double, 3>{rgb[0] / w, rgb[1] / w, rgb[2] / w};
+    };
+    const auto hint = mean(BoardArt::sparkle(true));
+    EXPECT_GT(hint[0], hint[2]);
+    EXPECT_GT(hint[2], hint[1] + 25) << "blue over green: pink, not gold";
+    const auto fluff = mean(BoardArt::tile(0));
+    EXPECT_GT(hint[0] - hint[1], (fluff[0] - fluff[1]) * 1.3) << "it must show on pink fluff";
 }
 
 TEST(BoardArtTest, BlankTilesLookFlatAndUnlikeFluff) {
