@@ -19,7 +19,7 @@ void dialog_button::Sound() { eng::Audio::play(sound); }
 
 void dialog_button::press(eng::Vec2) {
     // Once a button has closed the window, the window is going: a second tap must not confirm again.
-    if (dialog::sta != 1 && dialog::sta != 2) return;
+    if (dialog::sta != dialog::kOpening && dialog::sta != dialog::kOpen) return;
     const std::string title = Main::title.value_or("");
     const bool yes = object().name.find("button_y") != std::string::npos;
     if (yes && title == "終了確認") {

@@ -31,7 +31,7 @@ void Result_button::press(eng::Vec2) {
     if (Main::game_finish_s) return;  // the flush has not booked the game yet
     // A button acts once: after "again" the panel leaves, and a second tap of a quick finger must not
     // spend another play. It answers again when the panel comes back.
-    if (Result_panel::sta != 1 && Result_panel::sta != 2) return;
+    if (Result_panel::sta != Result_panel::kMovingIn && Result_panel::sta != Result_panel::kInPlace) return;
     // The doors are on their way after "menu": the choice is made, "again" must not build a board
     // behind them.
     if (DoorState::shutting()) return;
