@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "screens/Menu_mgr.h"
+#include "state/Main.h"
 
 namespace {
 
@@ -57,6 +58,60 @@ const char* SimPlayer::name(Policy p) {
 }
 
 SimPlayer::SimPlayer(Policy policy, std::uint64_t seed) : policy_(policy), rng_(seed ^ 0x51A7E5EEDULL) {}
+
+std::vector<SimPlayer::Cell> SimPlayer::shapeFits(const void* board) const {
+    const Board& b = *static_cast<const Board*>(board);
+    // The creatures the player looks for: the card's in collect mode; in a battle the opponent's team
+    // is not shown, so any of the twenty.
+    std::vector<int> kinds;
+    if (b.versus) {
+        for (int id = 1; id <= 20; ++id) kinds.push_back(id);
+    } else if (Game_mgr::stage()) {
+        kinds.push_back(Game_mgr::stage());
+    }
+    std::array<std::array<int, 20>, 20> part{};  // 1: a marked cell of a creature not yet found
+    for (const Tap& t : taps_)
+        if (t.part && b.inside(t.cell.first, t.cell.second) && b.tile[t.cell.first][t.cell.second] == Tile::done)
+            part[t.cell.first][t.cell.second] = 1;
+    auto open = [&](int i, int j) {
+        if (!b.inside(i, j) || b.own(i, j)) return false;
+        return part[i][j] || (b.tile[i][j] == Tile::fluff &&
+                              std::find(refused_.begin(), refused_.end(), Cell{i, j}) == refused_.end());
+    };
+    std::array<std::array<double, 20>, 20> score{};
+    double best = 0;
+    for (int id : kinds) {
+        auto cells = Game_mgr::shape(id);
+        cells.resize(std::clamp<std::size_t>(static_cast<std::size_t>(Main::neko_hex[id]), 1, cells.size()));
+        for (int pi = 1; pi <= b.n; ++pi)
+            for (int pj = 1; pj <= b.n; ++pj) {
+                if (!part[pi][pj]) continue;
+                for (const auto& [kx, ky] : cells) {
+                    const int ax = pi - kx, ay = pj - ky;
+                    int covered = 0;
+                    bool fits = true;
+                    for (const auto& [dx, dy] : cells) {
+                        fits = fits && open(ax + dx, ay + dy);
+                        if (fits && part[ax + dx][ay + dy]) ++covered;
+                    }
+                    if (!fits) continue;
+                    // A place over more of the marked cells is likelier the one.
+                    for (const auto& [dx, dy] : cells) {
+                        const int x = ax + dx, y = ay + dy;
+                        if (part[x][y]) continue;
+                        score[x][y] += covered * covered;
+                        best = std::max(best, score[x][y]);
+                    }
+                }
+            }
+    }
+    std::vector<Cell> out;
+    if (best > 0)
+        for (int i = 1; i <= b.n; ++i)
+            for (int j = 1; j <= b.n; ++j)
+                if (score[i][j] == best) out.emplace_back(i, j);
+    return out;
+}
 
 std::optional<SimPlayer::Cell> SimPlayer::choose() {
     const Board b;
@@ -112,7 +167,10 @@ std::optional<SimPlayer::Cell> SimPlayer::choose() {
             if (!empty[c.first][c.second]) unknown.push_back(c);
         std::sort(besidePart.begin(), besidePart.end());
         std::sort(besideHint.begin(), besideHint.end());
-        pick = !besidePart.empty() ? besidePart : !besideHint.empty() ? besideHint : unknown;
+        // Next to a marked cell, the player goes where the creature's shape (its picture on the card)
+        // can still lie over that cell.
+        std::vector<Cell> byShape = shapeFits(&b);
+        pick = !byShape.empty() ? byShape : !besidePart.empty() ? besidePart : !besideHint.empty() ? besideHint : unknown;
     }
     if (pick.empty()) pick = all;
     std::uniform_int_distribution<std::size_t> d(0, pick.size() - 1);

@@ -10,8 +10,8 @@
 // does (which tiles are still fluff, the sparkle and the marker each of its own taps left) and picks
 // the next tile to tap. The policies:
 //   random  any tile it may still tap;
-//   hint    first next to a marked creature cell, then next to a hint sparkle, never where a plain
-//           sparkle said nothing is, as a player does;
+//   hint    first where the sought creature's shape fits over a marked creature cell, then next to a
+//           hint sparkle, never where a plain sparkle said nothing is, as a player does;
 //   perfect knows the cells: taps only creature cells, so it needs the fewest taps there are.
 // In a battle every policy leaves its own five alone: the player sees where they hid them.
 class SimPlayer {
@@ -38,6 +38,10 @@ private:
         bool hint = false;  // its sparkle said a creature is under it or next to it
         bool part = false;  // its marker (or its tile going) said a creature is under it
     };
+    // Hint policy: the untapped cells that most places of a sought creature's shape over the marked
+    // cells cover; empty when no marked cell is open. `board` is the board as seen this turn.
+    std::vector<Cell> shapeFits(const void* board) const;
+
     Policy policy_;
     std::mt19937_64 rng_;
     std::vector<Tap> taps_;

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,9 +211,9 @@ int SimTool::run(const std::vector<std::string>& argv, std::ostream& out, std::o
     const auto started = std::chrono::steady_clock::now();
     const std::uint32_t lastSeed = a.seed + static_cast<std::uint32_t>(a.count - 1);
     SimGame::setUp();
+    // Nothing about the machine or the clock goes into the files: the same seeds give the same files.
     json info{{"seed_first", a.seed},
               {"seed_last", lastSeed},
-              {"jobs", jobs},
               {"catalogue", catalogue.overrides()},
               {"catalogue_file", a.catalogueFile}};
     json policies = json::array();
@@ -316,7 +315,6 @@ int SimTool::run(const std::vector<std::string>& argv, std::ostream& out, std::o
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    info["seconds"] = std::round(seconds * 100) / 100;
     SimSummary::writeSummary((fs::path(a.out) / "summary.csv").string(), a.mode, summary);
     mergeRunInfo((fs::path(a.out) / "run.json").string(), a.mode, info);
     SimSummary::print(out, a.mode, summary);

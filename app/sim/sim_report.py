@@ -18,6 +18,7 @@ import matplotlib
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
+import matplotlib.patches  # noqa: E402
 from matplotlib import font_manager  # noqa: E402
 
 # The game's own rounded Japanese font, so the creatures' names read on the plots.
@@ -31,7 +32,7 @@ plt.rcParams["axes.spines.top"] = False
 plt.rcParams["axes.spines.right"] = False
 
 POLICY_COLOURS = {"random": "#9aa5b1", "hint": "#f08ca0", "perfect": "#6cb4a8"}
-RESULT_COLOURS = {"win": "#f08ca0", "draw": "#b5d99c", "loss": "#7b8fc7"}
+RESULT_COLOURS = {"win": "#f08ca0", "draw": "#b5d99c", "loss": "#7b8fc7", "no battle": "#d9d4cf"}
 
 
 def read_csv(path):
@@ -90,6 +91,12 @@ def save(fig, path):
     plt.close(fig)
 
 
+def creature_ticks(ax, ids, label):
+    ax.set_xticks(range(len(ids)))
+    ax.set_xticklabels([f"{label.get(c, '')} {c}" for c in ids], fontsize=8, rotation=35, ha="right",
+                       rotation_mode="anchor")
+
+
 # --- Collect ------------------------------------------------------------------------------------
 
 
@@ -104,16 +111,16 @@ def bars_per_creature(data, figure, ylabel, title, path, ymax=None, ratio=False)
         values = {int(r["creature"]): num(r[figure]) for r in rows if r["policy"] == p}
         xs = [i + (k - (len(pols) - 1) / 2) * width for i in range(len(ids))]
         ax.bar(xs, [values.get(c, 0) for c in ids], width, label=p, color=POLICY_COLOURS.get(p, "#cccccc"))
-    ax.set_xticks(range(len(ids)))
-    ax.set_xticklabels([f"{c}\n{label.get(c, '')}" for c in ids], fontsize=7)
+    creature_ticks(ax, ids, label)
     ax.set_ylabel(ylabel)
-    ax.set_title(title)
+    ax.set_title(title, loc="left")
     if ratio:
         ax.set_ylim(0, 1.0)
         ax.yaxis.set_major_formatter(matplotlib.ticker.PercentFormatter(1.0))
     elif ymax:
         ax.set_ylim(0, ymax)
-    ax.legend(frameon=False, ncols=len(pols))
+    # Above the plot, where no bar reaches.
+    ax.legend(frameon=False, ncols=len(pols), loc="lower right", bbox_to_anchor=(1.0, 1.0))
     save(fig, path)
 
 
@@ -170,10 +177,11 @@ def frames_box(data, path, ymax):
         b = ax.boxplot(series, positions=pos, widths=width * 0.9, patch_artist=True, showfliers=False)
         for box in b["boxes"]:
             box.set_facecolor(POLICY_COLOURS.get(p, "#ccc"))
-    ax.set_xticks(range(len(ids)))
-    ax.set_xticklabels([f"{c}\n{label.get(c, '')}" for c in ids], fontsize=7)
+    creature_ticks(ax, ids, label)
+    ax.legend([matplotlib.patches.Patch(color=POLICY_COLOURS.get(p, "#ccc")) for p in pols], pols, frameon=False,
+              ncols=len(pols), loc="lower right", bbox_to_anchor=(1.0, 1.0))
     ax.set_ylabel("seconds on the board")
-    ax.set_title("Length of a game (60 frames a second)")
+    ax.set_title("Length of a game (60 frames a second)", loc="left")
     ax.set_ylim(0, ymax)
     save(fig, path)
 
@@ -190,8 +198,10 @@ def versus_rates(data, path):
     fig, ax = plt.subplots(figsize=(11, 3.8))
     xs = range(len(rows))
     bottom = [0.0] * len(rows)
-    for result in ("win", "draw", "loss"):
-        vals = [num(r[result]) for r in rows]
+    # A battle whose opponent could not be hidden goes back to the menu without a result.
+    no_battle = [num(r["gave_up"]) / max(1.0, num(r["games"])) for r in rows]
+    for result in ("win", "draw", "loss", "no battle"):
+        vals = no_battle if result == "no battle" else [num(r[result]) for r in rows]
         ax.bar(xs, vals, 0.8, bottom=bottom, color=RESULT_COLOURS[result], label=result)
         bottom = [b + v for b, v in zip(bottom, vals)]
     ax.set_xticks(list(xs))
@@ -201,7 +211,7 @@ def versus_rates(data, path):
     ax.set_ylim(0, 1)
     ax.yaxis.set_major_formatter(matplotlib.ticker.PercentFormatter(1.0))
     ax.set_title("Battles won, drawn and lost, per pairing of team points")
-    ax.legend(frameon=False, ncols=3, loc="upper center", bbox_to_anchor=(0.5, -0.18))
+    ax.legend(frameon=False, ncols=4, loc="upper center", bbox_to_anchor=(0.5, -0.18))
     save(fig, path)
 
 
@@ -320,7 +330,9 @@ def plots(data, prefix, lim):
                     "of the games, whiskers: the rest but outliers)."))
     if data["versus"]:
         versus_rates(data, file("versus_rates.svg"))
-        out.append((tag + "versus_rates.svg", "Share of battles won, drawn and lost by the player, per pairing."))
+        out.append((tag + "versus_rates.svg", "Share of battles won, drawn and lost by the player, per pairing; "
+                    "\"no battle\": the opponent's five could not be hidden in 100 tries and the game went back "
+                    "to the menu."))
         versus_heat(data, file("versus_win.svg"))
         out.append((tag + "versus_win.svg", "The player's win rate by both teams' points."))
         versus_hists(data, file("versus_battles.svg"), lim["versus"])
@@ -355,7 +367,7 @@ def describe(data):
         cat_text = ("shipped catalogue" if not cat else "catalogue changed: " + json.dumps(cat, ensure_ascii=False))
         parts.append(f"<li><b>{mode}</b>: {info.get('games')} games ({what}), policy "
                      f"{', '.join(info.get('policies', []))}, seeds {info.get('seed_first')}..{info.get('seed_last')}, "
-                     f"{html.escape(cat_text)}, {info.get('seconds')} s on {info.get('jobs')} workers</li>")
+                     f"{html.escape(cat_text)}</li>")
     return "<ul>" + "".join(parts) + "</ul>"
 
 
