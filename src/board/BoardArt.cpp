@@ -926,13 +926,31 @@ Image BoardArt::button() { return buttonImg(); }
 Image BoardArt::floor() { return floorImg(); }
 Image BoardArt::frame() { return frameImg(); }
 
+Image BoardArt::cellOutline() {
+    const int S = 128;
+    Image img(S, S);
+    Paint p(img);
+    // A rounded square's edge: the distance to the square's outline, less half the line's width.
+    auto edge = [](float inset, float half) {
+        return [inset, half](float x, float y) {
+            const float c = S / 2.0f, r = 16, h = c - inset - r;
+            const float qx = std::fabs(x - c) - h, qy = std::fabs(y - c) - h;
+            const float out = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+            return std::fabs(out) - half;
+        };
+    };
+    p.fillSdf(0, 0, S, S, edge(8, 7), [](float, float) { return rgb(40, 30, 30, 110); }, 3);
+    p.fillSdf(0, 0, S, S, edge(8, 4), [](float, float) { return rgb(255, 255, 255, 255); }, 1.2f);
+    return img;
+}
+
 std::vector<std::string> BoardArt::pictureNames() {
     std::vector<std::string> names;
     for (int i : {0, 1, 2, 3, 4, 10, 11, 12}) names.push_back("mofu/" + std::to_string(i));
     for (int i = 1; i <= 20; ++i) names.push_back("neko/" + std::to_string(i));
     names.insert(names.end(), {"tap_eff/0", "tap_eff/1", "tap_res/0", "tap_res/1"});
     for (int i = 0; i <= 5; ++i) names.push_back("ke/" + std::to_string(i));
-    names.insert(names.end(), {"ui/banner", "ui/panel", "ui/button", "ui/frame", "bg/board"});
+    names.insert(names.end(), {"ui/banner", "ui/panel", "ui/button", "ui/frame", "ui/cell", "bg/board"});
     return names;
 }
 
@@ -952,6 +970,7 @@ Image BoardArt::make(const std::string& name) {
     if (name == "ui/panel") return panel();
     if (name == "ui/button") return button();
     if (name == "ui/frame") return frame();
+    if (name == "ui/cell") return cellOutline();
     if (name == "bg/board") return floor();
     return Image();
 }

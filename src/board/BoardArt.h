@@ -27,6 +27,9 @@ public:
     static eng::Image button();
     static eng::Image floor();
     static eng::Image frame();
+    // A cell's outline for the versus hiding: white, to be tinted; a soft dark rim keeps it readable
+    // over any fluff or picture.
+    static eng::Image cellOutline();
 
     // Footprint of a creature in tiles (columns, rows); (0, 0) for an id outside 1..20.
     static int footprintCols(int id);

@@ -19,6 +19,11 @@ namespace {
 
 constexpr float kCell = 116;  // board spacing of a versus board, both ways
 constexpr float kRow = 120;   // the pictures' row step, a little wider than the tiles'
+constexpr float kOutline = 2.9f;  // a cell's outline across, in the piece's own units (38 to a unit)
+
+const eng::Color kFits = eng::Color::rgba(120, 230, 140);
+const eng::Color kClash = eng::Color::rgba(255, 90, 90);
+const eng::Color kUntested = eng::Color::rgba(255, 255, 255);
 
 }  // namespace
 
@@ -70,6 +75,20 @@ void Neko_Arr::start() {
                              3.0f * static_cast<float>(std::max(1, Main::neko_size_y[id]))};
         o.sprite->size = foot;
         o.touch->size = foot;
+        // The picture spans the shape's whole box; the outlines show the cells it really holds, so a
+        // player can see why a drop over another picture's empty corner fits and one over its cells
+        // does not.
+        const auto cells = Game_mgr::shape(id);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            eng::Object* c = eng::Engine::make(fmt::format("cell_{}_{}", num, i), &o);
+            c->sprite.emplace();
+            c->sprite->picture = "ui/cell";
+            c->sprite->size = {kOutline, kOutline};
+            c->sprite->order = o.sprite->order + 1;
+            c->sprite->color = kUntested;
+            eng::Engine::finishMake(c);
+            outlines.push_back(c);
+        }
     } else {
         o.sprite->visible = false;
     }
@@ -98,6 +117,8 @@ void Neko_Arr::step() {
             eng::Device::log(fmt::format("kita否 {}", k));
         }
     }
+    const int mark = Game_mgr::user[k];
+    for (eng::Object* c : outlines) c->sprite->color = mark == 3 ? kFits : mark == 1 ? kClash : kUntested;
     if (state == 5) becomePiece();
 }
 
@@ -112,8 +133,21 @@ bool Neko_Arr::fits() {
     }
     if (out) return false;
     int taken = 0;
-    for (auto [dx, dy] : cells)
-        if (Game_mgr::hit[ax + dx][ay + dy] != 0) ++taken;
+    for (auto [dx, dy] : cells) {
+        const int v = Game_mgr::hit[ax + dx][ay + dy];
+        if (v != 0 && (v < 11 || v > 15)) ++taken;  // a blank cell
+    }
+    // Of two pieces on the same cells the one that lay there first keeps them: a piece dropped onto
+    // another is the one that does not fit, whatever order the pieces check themselves in.
+    for (int other = 11; other <= 15; ++other) {
+        if (other == num) continue;
+        eng::Object* o = eng::Engine::find(fmt::format("neko_{}", other));
+        const Neko_Arr* q = o ? o->get<Neko_Arr>() : nullptr;
+        if (!q || q->sta != 1 || !q->placedBefore(*this)) continue;
+        for (auto [qx, qy] : Game_mgr::shape(q->creature()))
+            for (auto [dx, dy] : cells)
+                if (q->x + qx == x + dx && q->y + qy == y + dy) ++taken;
+    }
     if (taken) return false;
     for (auto [dx, dy] : cells) Game_mgr::hit[ax + dx][ay + dy] = num;
     return true;
@@ -148,8 +182,19 @@ void Neko_Arr::adj() {
         default: break;
     }
     object().pos = tmp;
+    placedFrame = eng::Engine::frameCount();
+    placeOutlines();
     Game_mgr::user[slot()] = 2;
     sta = 1;
+}
+
+void Neko_Arr::placeOutlines() {
+    const auto cells = Game_mgr::shape(creature());
+    for (std::size_t i = 0; i < outlines.size() && i < cells.size(); ++i) {
+        // Where the cell's tile stands, in the piece's own units.
+        const float cx = kCell * static_cast<float>(x + cells[i].first), cy = kCell * static_cast<float>(y + cells[i].second);
+        outlines[i]->pos = {(cx - tmp.x) / size.x, (cy - tmp.y) / size.y, 0};
+    }
 }
 
 void Neko_Arr::press(eng::Vec2 p) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Geometry.h"
@@ -15,6 +16,8 @@ public:
     eng::Vec3 size{38, 38, 0};
     eng::Vec3 screenPoint{}, offset{};
     int sta = 0;  // 0 not yet placed, 1 placed (checked every frame)
+    std::vector<eng::Object*> outlines;  // one a cell of the shape, children of the piece
+    long long placedFrame = 0;           // when it was last snapped onto the board
 
     void start() override;
     void step() override;
@@ -29,6 +32,10 @@ public:
     bool fits();
 
     int slot() const { return num >= 11 && num <= 15 ? num - 10 : 0; }
+    // Lay on the board before `p`: snapped in an earlier frame, or in the same one with a lower number.
+    bool placedBefore(const Neko_Arr& p) const {
+        return placedFrame != p.placedFrame ? placedFrame < p.placedFrame : num < p.num;
+    }
     int creature() const;  // the team's creature id for this piece, 0 when the slot is unusable
 
     static int numFromName(const std::string& name);
@@ -38,4 +45,5 @@ public:
 
 private:
     void becomePiece();
+    void placeOutlines();
 };

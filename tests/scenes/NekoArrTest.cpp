@@ -126,9 +126,11 @@ TEST_F(HidingPieces, OverlapsAndBlankCellsAreRejected) {
     };
     const Case cases[] = {
         {"blank", {{14, {}, true}}, {0, 0, 0, 0, 1, 0}, "kita否 4"},
-        // Piece 14 (パンダ, 2 x 1) on (5,5) (6,5), then 12 (クジャク) over (4,5) (5,5) (6,5) (6,6): 12 is
-        // checked before 14 in every frame, so it takes the cells and 14 is the one left out.
-        {"overlap", {{14, {58, 0}, false}, {12, {0, 0}, false}}, {0, 0, 3, 0, 1, 0}, "kita否 4"},
+        // Piece 14 (パンダ, 2 x 1) on (5,5) (6,5) and 12 (クジャク) over (4,5) (5,5) (6,5) (6,6): the one
+        // that lay there first keeps the cells, whichever checks itself first in a frame; the one
+        // dropped onto the other is left out.
+        {"12 dropped onto 14", {{14, {58, 0}, false}, {12, {0, 0}, false}}, {0, 0, 1, 0, 3, 0}, "kita否 2"},
+        {"14 dropped onto 12", {{12, {0, 0}, false}, {14, {58, 0}, false}}, {0, 0, 3, 0, 1, 0}, "kita否 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,7 +151,9 @@ TEST_F(HidingPieces, OverlapsAndBlankCellsAreRejected) {
             }
         }
         for (int k = 1; k <= 5; ++k) EXPECT_EQ(Game_mgr::user[k], c.marks[k]) << "piece " << 10 + k;
-        EXPECT_EQ(eng::Device::logLines.back(), c.log);
+        const auto& log = eng::Device::logLines;
+        EXPECT_NE(std::find(log.end() - std::min<std::ptrdiff_t>(5, std::distance(log.begin(), log.end())), log.end(), c.log),
+                  log.end());
         run(1);  // the controller writes the prompt before the pieces check themselves
         EXPECT_EQ(text("start"), "重ならない様に配置してください");
         touch("house");
@@ -169,6 +173,45 @@ TEST_F(HidingPieces, OverlapsAndBlankCellsAreRejected) {
         }
         TearDown();
     }
+}
+
+// The picture spans its shape's whole box; each piece outlines the cells it really holds, right over
+// their tiles, green while it fits and red when it does not (here: dropped onto another piece).
+TEST_F(HidingPieces, OutlinesShowTheCellsEachPieceHolds) {
+    open(3);
+    touch("house");
+    ASSERT_GT(runUntil([] { return Game_mgr::sta == 2; }, 600), 0);
+    run(1);
+    auto outlinesOf = [](int num) {
+        std::vector<Object*> out;
+        for (Object* o : Engine::objects())
+            if (!o->destroyed() && o->parent() == Engine::find(piece(num))) out.push_back(o);
+        return out;
+    };
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE(piece(10 + k));
+        Neko_Arr* p = arr(10 + k);
+        const auto cells = cellsOf(*p);
+        const auto outlines = outlinesOf(10 + k);
+        ASSERT_EQ(outlines.size(), cells.size());
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const Mofu* t = tile(cells[i].first, cells[i].second);
+            ASSERT_NE(t, nullptr);
+            const eng::Vec2 at = outlines[i]->worldPos(), want = t->object().worldPos();
+            EXPECT_NEAR(at.x, want.x, 0.5f) << "cell " << i;
+            EXPECT_NEAR(at.y, want.y, 0.5f) << "cell " << i;
+            EXPECT_GT(outlines[i]->sprite->color.g, outlines[i]->sprite->color.r) << "fits: green";
+        }
+    }
+    dropAt(14, {58, 0});
+    dropAt(12, {0, 0});
+    run(1);
+    EXPECT_EQ(Game_mgr::user[2], 1) << "12 was dropped onto 14";
+    for (int k = 1; k <= 5; ++k)
+        for (Object* o : outlinesOf(10 + k)) {
+            const bool red = o->sprite->color.r > o->sprite->color.g;
+            EXPECT_EQ(red, Game_mgr::user[k] == 1) << piece(10 + k) << " mark " << Game_mgr::user[k];
+        }
 }
 
 // Only while the player hides by hand does a piece follow the finger: during the layout it stays.
