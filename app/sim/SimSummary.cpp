@@ -195,14 +195,15 @@ void SimSummary::print(std::ostream& out, const std::string& mode, const std::ve
                                cell(r, "taps_left").empty() ? "-" : cell(r, "taps_left"), cell(r, "points"),
                                cell(r, "plays_hour"), cell(r, "points_hour"), cell(r, "frames"), cell(r, "name"));
     } else {
-        out << fmt::format("{:>4} {:>5} {:<8} {:>6} {:>6} {:>6} {:>6} {:>6} {:>6} {:>7} {:>5} {:>5} {:>7}\n", "team",
-                           "enemy", "policy", "games", "win", "draw", "loss", "left", "e_left", "change", "lost",
-                           "taps", "frames");
+        // "none": battles the board gave up before they began (it could not hide the opponent's five).
+        out << fmt::format("{:>4} {:>5} {:<8} {:>6} {:>6} {:>6} {:>6} {:>5} {:>6} {:>6} {:>7} {:>5} {:>5} {:>7}\n",
+                           "team", "enemy", "policy", "games", "win", "draw", "loss", "none", "left", "e_left",
+                           "change", "lost", "taps", "frames");
         for (const Row& r : rows)
-            out << fmt::format("{:>4} {:>5} {:<8} {:>6} {:>6} {:>6} {:>6} {:>6} {:>6} {:>7} {:>5} {:>5} {:>7}\n",
+            out << fmt::format("{:>4} {:>5} {:<8} {:>6} {:>6} {:>6} {:>6} {:>5} {:>6} {:>6} {:>7} {:>5} {:>5} {:>7}\n",
                                cell(r, "team_points"), cell(r, "enemy_points"), cell(r, "policy"), cell(r, "games"),
-                               cell(r, "win"), cell(r, "draw"), cell(r, "loss"), cell(r, "points_left"),
-                               cell(r, "enemy_left"), cell(r, "change"), cell(r, "lost"), cell(r, "taps"),
-                               cell(r, "frames"));
+                               cell(r, "win"), cell(r, "draw"), cell(r, "loss"), cell(r, "gave_up"),
+                               cell(r, "points_left"), cell(r, "enemy_left"), cell(r, "change"), cell(r, "lost"),
+                               cell(r, "taps"), cell(r, "frames"));
     }
 }
