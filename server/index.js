@@ -1,6 +1,7 @@
 // The game's cloud backend. Everything comes from the environment that scripts/server-start sets:
 //   MOFU_PORT, MOFU_DATABASE_URI (without the password), MOFU_DATABASE_PASSWORD_FILE, MOFU_APP_ID,
 //   MOFU_CLIENT_KEY, MOFU_MASTER_KEY_FILE, MOFU_LOG_DIR, MOFU_HOST (default 127.0.0.1),
+//   MOFU_MASTER_KEY_IPS (where the master key is taken from; default this machine),
 //   MOFU_TEST_CLASSES (1: add the open classes of the client's test suite).
 //   MOFU_SERVER_WORKERS (processes serving requests; default up to 4, one a core).
 // Nothing secret is printed, logged or passed in the environment: the master key and the database
@@ -38,6 +39,7 @@ if (running !== require('./internals').checkedVersion()) {
 
 const port = Number(need('MOFU_PORT'));
 const host = process.env.MOFU_HOST || '127.0.0.1';
+const masterKeyIps = (process.env.MOFU_MASTER_KEY_IPS || '127.0.0.1,::1').split(',').filter(Boolean);
 const masterKey = fs.readFileSync(need('MOFU_MASTER_KEY_FILE'), 'utf8').trim();
 const logDir = need('MOFU_LOG_DIR');
 const withTestClasses = process.env.MOFU_TEST_CLASSES === '1';
@@ -56,8 +58,9 @@ const config = {
   appId: need('MOFU_APP_ID'),
   clientKey: need('MOFU_CLIENT_KEY'),
   masterKey,
-  // The operator tool runs on this machine; the master key is refused from anywhere else.
-  masterKeyIps: ['127.0.0.1', '::1'],
+  // The operator tool runs on this machine; the master key is refused from anywhere else (a
+  // server behind a load balancer names the balancer's address in MOFU_MASTER_KEY_IPS).
+  masterKeyIps,
   serverURL,
   port,
   host,
@@ -81,7 +84,7 @@ const config = {
   protectedFieldsOwnerExempt: true,
   protectedFieldsTriggerExempt: true,
   protectedFieldsSaveResponseExempt: true,
-  readOnlyMasterKeyIps: ['127.0.0.1', '::1'],
+  readOnlyMasterKeyIps: masterKeyIps,
   allowAggregationForReadOnlyMasterKey: false,
   pages: { encodePageParamHeaders: true },
   fileUpload: { allowedFileUrlDomains: [], enableForPublic: false, enableForAnonymousUser: false,

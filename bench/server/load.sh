@@ -33,6 +33,10 @@ echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== with the indexes"
 load --interval-ms "$interval"
 load
+if [ "$players" -gt 200000 ]; then
+  echo "== without the indexes: skipped at $players players (each request would read the whole week)"
+  exit 0
+fi
 "$root/scripts/server-indexes" drop "$dir"
 echo "== without the indexes (a fifth of the requests: each one reads the whole week)"
 requests=$((requests / 5)) load --interval-ms "$interval" || true
