@@ -24,6 +24,15 @@ std::vector<std::uint8_t> tap() {
     return s.wav();
 }
 
+// "Not yet": two soft low notes, falling, quieter than a tap.
+std::vector<std::uint8_t> wait() {
+    Synth s(BoardSound::kRate, 0.4);
+    s.note(0.0, 0.12, Synth::midi(64), 0.4f, Voice::Soft);
+    s.note(0.11, 0.2, Synth::midi(60), 0.4f, Voice::Soft);
+    s.normalize(0.35f);
+    return s.wav();
+}
+
 std::vector<std::uint8_t> reveal() {
     Synth s(BoardSound::kRate, 1.0);
     s.sweep(0.0, 0.07, 500, 1500, 0.6f);
@@ -208,11 +217,12 @@ std::vector<std::uint8_t> versusMusic() {
 }  // namespace
 
 std::vector<std::string> BoardSound::clipNames() {
-    return {"se/tap", "se/reveal", "jingle/start", "jingle/0", "jingle/1", "jingle/2", "bgm/1", "bgm/2"};
+    return {"se/tap", "se/wait", "se/reveal", "jingle/start", "jingle/0", "jingle/1", "jingle/2", "bgm/1", "bgm/2"};
 }
 
 std::vector<std::uint8_t> BoardSound::make(const std::string& name) {
     if (name == "se/tap") return tap();
+    if (name == "se/wait") return wait();
     if (name == "se/reveal") return reveal();
     if (name == "jingle/start") return start();
     if (name == "jingle/0") return nothingFound();

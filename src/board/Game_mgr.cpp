@@ -12,6 +12,7 @@
 #include "engine/Fields.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
+#include "engine/TextLayout.h"
 #include "state/DoorState.h"
 #include "state/Main.h"
 #include "state/MenuState.h"
@@ -36,6 +37,7 @@ int Game_mgr::turn = 0;
 int Game_mgr::targetx[5] = {};
 int Game_mgr::targety[5] = {};
 int Game_mgr::vspoint[2] = {};
+int Game_mgr::nudge = 0;
 
 MOFU_FIELD(Game_mgr, end);
 MOFU_FIELD(Game_mgr, x);
@@ -56,6 +58,7 @@ MOFU_FIELD(Game_mgr, turn);
 MOFU_FIELD(Game_mgr, targetx);
 MOFU_FIELD(Game_mgr, targety);
 MOFU_FIELD(Game_mgr, vspoint);
+MOFU_FIELD(Game_mgr, nudge);
 
 namespace {
 
@@ -307,6 +310,9 @@ void Game_mgr::sceneStart() {
     reword_s = labelNamed("reword_s");
     vol = labelNamed("vol");
     exp = labelNamed("exp");
+    turn_s = labelNamed("turn_s");
+    foe_s = labelNamed("foe_s");
+    nudge = 0;
     if (!versus && stage() == 0) {
         // Nothing usable was chosen: there is no board to play, so go back to the menu.
         eng::Device::log("board: no creature chosen");
@@ -488,6 +494,34 @@ void Game_mgr::showResult() {
     if (sta != kPanelIn) sta = kResultShowing;
 }
 
+void Game_mgr::turnLabels() {
+    if (foe_s && foe_s->label) {
+        const int vs = MenuState::vs;
+        const std::string name = vs >= 1 && vs <= 4 ? Main::enemy[vs].value_or("") : "";
+        foe_s->label->text = name;
+        // A long name (the name input takes sixteen) shrinks to its place in the header.
+        const float em = eng::TextLayout::widthEm(name);
+        foe_s->label->size = std::min(kFoeSize, em > 0 ? kFoeWidth / em : kFoeSize);
+    }
+    if (!turn_s || !turn_s->label) return;
+    eng::Label& l = *turn_s->label;
+    if (sta != kPlay) {
+        l.text.clear();
+        nudge = 0;
+        return;
+    }
+    const bool mine = turn == 0;
+    l.text = mine ? "あなたのばん" : "あいてのばん";
+    l.color = mine ? eng::Color::rgba(240, 110, 140) : eng::Color::rgba(90, 120, 190);
+    // The nudge: a quick swell and back.
+    float k = 1;
+    if (nudge > 0) {
+        k = 1 + 0.25f * std::sin(3.14159265f * static_cast<float>(nudge) / kNudgeFrames);
+        --nudge;
+    }
+    turn_s->scale = {k, k};
+}
+
 void Game_mgr::labels() {
     const bool versus = MenuState::mode == 2;
     if (versus && start_s) {
@@ -518,6 +552,7 @@ void Game_mgr::labels() {
         }
         setText(reword_s, fmt::format("{}×{}", vspoint[0], vspoint[1]));
     }
+    if (versus) turnLabels();
     if (Main::debug)
         setText(start_s, fmt::format("{} {}{}{}{}{}", sta, user[1], user[2], user[3], user[4], user[5]));
 }

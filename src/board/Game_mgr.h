@@ -36,6 +36,10 @@ public:
     static int targetx[5];   // the opponent's target slots: cells where its taps showed a hint,
     static int targety[5];   //   (0, 0) free
     static int vspoint[2];   // points left: [0] the player's, [1] the opponent's
+    // Frames left of the turn banner's nudge: a tap while the opponent is choosing is answered by a
+    // soft sound and a pulse of "あいてのばん" instead of vanishing.
+    static int nudge;
+    static constexpr int kNudgeFrames = 24;
 
     // Per board scene.
     int space = 0;
@@ -48,6 +52,8 @@ public:
     eng::Object* reword_s = nullptr;
     eng::Object* vol = nullptr;
     eng::Object* exp = nullptr;
+    eng::Object* turn_s = nullptr;   // versus: whose turn it is
+    eng::Object* foe_s = nullptr;    // versus: the opponent's name
 
     void start() override;
     void step() override;
@@ -78,6 +84,8 @@ private:
     void createTile();
     void createPieces();
     void showResult();
+    void turnLabels();
+    static constexpr float kFoeSize = 44, kFoeWidth = 300;
     void showVersusResult();
     void resetHit();
     void labels();

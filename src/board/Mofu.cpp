@@ -53,7 +53,14 @@ void Mofu::press(eng::Vec2) {
         blank)
         return;
     if (MenuState::mode != 1 && !versus) return;
-    if (versus && Game_mgr::turn != 0) return;
+    if (versus && Game_mgr::turn != 0) {
+        // The opponent is choosing: say so, softly, rather than let the tap vanish.
+        if (Game_mgr::nudge == 0) {
+            eng::Audio::play(waitSound);
+            Game_mgr::nudge = Game_mgr::kNudgeFrames;
+        }
+        return;
+    }
     Game_mgr::bullet -= 1;
     if (versus) Game_mgr::turn = 1;
     sta = 1;

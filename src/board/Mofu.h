@@ -19,6 +19,7 @@ public:
     eng::Vec3 tmp{};
     eng::Vec3 size{};
     std::string sound = "se/tap";
+    std::string waitSound = "se/wait";  // a tap while the opponent is choosing
 
     void start() override;
     void step() override;

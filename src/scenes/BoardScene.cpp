@@ -106,6 +106,16 @@ void BoardScene::build() {
     text("start", ctl, {0, 530, 0}, "", 48, kInk, 20, 4);
     ctl->add<Game_mgr>();
 
+    if (Menu_mgr::mode == 2) {
+        // Whose turn it is, between the header and the board; the score's two sides named; the
+        // opponent's name where the collected creature shows in collect mode.
+        text("turn_s", nullptr, {0, 540, 0}, "", 60, kInk, 20, 6);
+        text("score_me", nullptr, {-115, 768, 0}, "じぶん", 36, kInk, 20, 3);
+        text("score_foe", nullptr, {115, 768, 0}, "あいて", 36, kInk, 20, 3);
+        text("foe_cap", nullptr, {-350, 880, 0}, "たいせんあいて", 34, kInk, 20, 3);
+        text("foe_s", nullptr, {-350, 800, 0}, "", 44, kInk, 20, 4);
+    }
+
     // The doors, the way back to the menu and the versus house.
     ScreenScenes::addToBoard();
     // In a battle the house waits below the board, and the prompt rides on it: it names what touching

@@ -297,6 +297,9 @@ void ScreenScenes::buildMenu() {
     done(SceneKit::text("hex", panel, {220, 230, 0}, "", 48, kInk, 310, 4));
     done(SceneKit::text("bullet", panel, {0, 130, 0}, "", 48, kInk, 310, 4));
     done(SceneKit::text("qua", panel, {0, 40, 0}, "", 48, kInk, 310, 4));
+    // Versus: who the battle is against, and what a battle can cost.
+    done(SceneKit::text("foe", panel, {0, 230, 0}, "", 48, kPink, 310, 4));
+    done(SceneKit::text("note", panel, {0, -45, 0}, "", 34, kInk, 310, 3));
     panelButton(panel, "prev", {-210, -170, 0}, "scr/btn_prev", "もどる", kGreyEdge);
     panelButton(panel, "start", {210, -170, 0}, "scr/btn_start", "すたーと", kPinkEdge);
 

@@ -1,5 +1,6 @@
 #include "screens/Menu_mgr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "engine/Fields.h"
 #include "engine/Object.h"
 #include "engine/Store.h"
+#include "engine/TextLayout.h"
 #include "screens/dialog.h"
 #include "state/Main.h"
 #include "state/PlayerClass.h"
@@ -85,6 +87,8 @@ void Menu_mgr::created() {
     qua = find("qua");
     point = find("point");
     hex = find("hex");
+    foe = find("foe");
+    note = find("note");
     vsinfo = find("vsinfo");
     vsaction = find("vsaction");
     for (int k = 1; k <= 4; ++k) {
@@ -167,6 +171,18 @@ void Menu_mgr::labels() {
         // What beating this opponent wins (won, 勝った).
         setText(bullet, "勝った場合+" + std::to_string(Main::enemyp[vs][1]));
         setText(qua, "負けた場合-" + std::to_string(Main::enemyp[vs][2]));
+    }
+    // Like the others, kept as they were while the panel slides away with nothing chosen.
+    if (stage > 0 || (vs > 0 && vs <= 4)) {
+        const bool battle = stage <= 0;
+        const std::string name = battle ? "あいて：" + Main::enemy[vs].value_or("") : "";
+        setText(foe, name);
+        if (foe && foe->label) {
+            // A sixteen-character name shrinks to the panel's width.
+            const float em = eng::TextLayout::widthEm(name);
+            foe->label->size = std::min(kFoeSize, em > 0 ? kFoeWidth / em : kFoeSize);
+        }
+        setText(note, battle ? "あいてに見つけられた生き物は\nあなたのコレクションからいなくなります" : "");
     }
 #if __has_include("ads/BASE.h")
     if (Main::debug)

@@ -21,6 +21,9 @@ public:
     eng::Object* qua = nullptr;
     eng::Object* point = nullptr;
     eng::Object* hex = nullptr;
+    eng::Object* foe = nullptr;   // versus start panel: the opponent's name
+    eng::Object* note = nullptr;  // versus start panel: that a found creature is lost
+    static constexpr float kFoeSize = 48, kFoeWidth = 820;
     eng::Object* vsinfo = nullptr;
     eng::Object* vsaction = nullptr;
     eng::Object* vsplayer[5]{};

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/TextLayout.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -87,10 +88,20 @@ TEST_F(MenuLabels, FactsOfTheChosenCardOrOpponentOrLeftAsTheyWere) {
     EXPECT_EQ(text("qua"), "負けた場合-15");
     EXPECT_EQ(text("point"), "");
     EXPECT_EQ(text("hex"), "");
+    // Who the battle is against, and that a creature the opponent finds is lost.
+    EXPECT_EQ(text("foe"), "あいて：みけ");
+    EXPECT_NE(text("note").find("いなくなります"), std::string::npos);
+    // A name as long as the input allows shrinks to the panel's width.
+    Main::enemy[3] = "ながいながいなまえのもふもふさん";
+    Engine::frame();
+    const eng::Label& foe = *Engine::find("foe")->label;
+    EXPECT_LE(foe.size * eng::TextLayout::widthEm(foe.text), Menu_mgr::kFoeWidth + 0.01f);
 
     Menu_mgr::vs = 0;
     Menu_mgr::stage = 11;
     Engine::frame();
+    EXPECT_EQ(text("foe"), "");
+    EXPECT_EQ(text("note"), "");
     EXPECT_EQ(text("point"), std::to_string(Main::point[11]) + "P");
     EXPECT_EQ(text("bullet"), std::to_string(Main::bullet[11]) + "回もふれます");
     EXPECT_EQ(text("qua"), std::to_string(Main::qua[11]) + "匹隠れています");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/Neko.h"
+#include "engine/Audio.h"
 #include "engine/Device.h"
 #include "screens/Gate.h"
 #include "screens/House.h"
@@ -208,6 +209,33 @@ TEST_F(VersusBattle, UncoveringAllFiveOpponentCreaturesEndsTheBattle) {
     EXPECT_EQ(text("vol"), "12p");
     EXPECT_EQ(text("exp"), "獲得しました！");
     EXPECT_EQ(Game_mgr::reword_true, 12);
+}
+
+// The player always knows whose turn it is: a tap while the opponent chooses answers softly and costs
+// nothing; the header names the opponent and each side of the score.
+TEST_F(VersusBattle, TurnBannerAndATapInTheOpponentsTurn) {
+    open(1);
+    startBattle();
+    EXPECT_EQ(text("turn_s"), "あなたのばん");
+    EXPECT_EQ(text("foe_s"), "もふ太");
+    EXPECT_EQ(text("score_me"), "じぶん");
+    EXPECT_EQ(text("score_foe"), "あいて");
+    auto empty = freeTiles([](int h) { return h == 0; });
+    ASSERT_GE(empty.size(), 3u);
+    touch(tileName(empty[0].first, empty[0].second));
+    EXPECT_EQ(text("turn_s"), "あいてのばん");
+    const int before = eng::Audio::playCount("se/wait");
+    touch(tileName(empty[1].first, empty[1].second));
+    touch(tileName(empty[2].first, empty[2].second));
+    EXPECT_EQ(Game_mgr::bullet, 19) << "the opponent's turn costs no tap";
+    EXPECT_EQ(eng::Audio::playCount("se/wait"), before + 1) << "one soft answer, not one a touch";
+    EXPECT_EQ(tile(empty[1].first, empty[1].second)->sta, 0);
+    ASSERT_GT(runUntil([] { return Game_mgr::turn == 0; }, 3000), 0);
+    run(1);
+    EXPECT_EQ(text("turn_s"), "あなたのばん");
+    Game_mgr::sta = Game_mgr::kOver;
+    run(1);
+    EXPECT_EQ(text("turn_s"), "") << "no turn once the battle is over";
 }
 
 // Once the battle has ended nothing changes it: the opponent's answer to the last tap does not land,
