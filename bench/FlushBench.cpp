@@ -18,6 +18,7 @@
 #include "engine/Device.h"
 #include "engine/Fields.h"
 #include "engine/FrameQueue.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "screens/Menu_mgr.h"
@@ -51,7 +52,7 @@ void runFlushes(benchmark::State& state, bool signedIn) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     eng::Fields::resetAll();
-    eng::Device::logToStderr = false;
+    eng::Log::toStderr(false);
     eng::Clock::setFixed(*eng::DateTime::parse("2026/12/22 10:00:00"));
     eng::Random::seed(1);
     eng::Store::open(dir.string());

@@ -25,6 +25,7 @@
 #include "cloud/Cloud.h"
 #include "cloud/EmbeddedCloud.h"
 #include "engine/Device.h"
+#include "engine/Log.h"
 #include "engine/Program.h"
 #include "scenes/GameSetup.h"
 
@@ -61,7 +62,7 @@ bool play(const std::string& scenario, int rivals, std::map<std::string, Worst>&
         for (std::string l; std::getline(script, l);)
             if (auto at = l.find("#! flags: --scene "); at == 0) o.scene = l.substr(18);
     }
-    eng::Device::logToStderr = false;
+    eng::Log::toStderr(false);
     Cloud::setRivals(rivals);
     int rc = eng::Program::run(o, eng::Program::Game{&GameSetup::registerAll, GameSetup::firstScene(), nullptr,
                                                     GameSetup::kDataFolderName});

@@ -32,6 +32,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessBackend.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Process.h"
 #include "engine/Random.h"
@@ -175,7 +176,7 @@ void BM_SoakBoardGames(benchmark::State& state) {
     fs::create_directories(dir);
     eng::Engine::unregisterAll();
     eng::Process::fresh();
-    eng::Device::logToStderr = false;
+    eng::Log::toStderr(false);
     eng::Device::setDataDir(dir.string());
     Cloud::setDataDir(dir.string());
     GameSetup::registerAll();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Device.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 
 namespace {
@@ -27,7 +28,7 @@ void commit45Keys(benchmark::State& state, bool direct) {
         held = ::open((dir / eng::Store::kLogName).c_str(), O_RDWR | O_CREAT, 0600);
         flock(held, LOCK_EX | LOCK_NB);
     }
-    eng::Device::logToStderr = false;
+    eng::Log::toStderr(false);
     eng::Store::open(dir.string());
 
     // Keys shaped like the game's: per-creature counts and a few texts.

@@ -8,6 +8,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Fields.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "scenes/BoardScene.h"
@@ -36,7 +37,7 @@ void BM_VersusFrameBusiest(benchmark::State& state) {
     eng::Engine::unregisterAll();
     eng::Fields::resetAll();
     eng::Audio::reset();
-    eng::Device::logToStderr = false;  // the hiding phase logs every frame
+    eng::Log::toStderr(false);  // the hiding phase logs every frame
     eng::Random::seed(1);
     BoardScene::registerAll();
     Catalogue::fill();

@@ -15,6 +15,7 @@
 #include "engine/DateTime.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Process.h"
 #include "engine/Store.h"
 #include "engine/Utf8.h"
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove(dir + "/save.db-shm");
     eng::Process::fresh();
     eng::Engine::unregisterAll();
-    eng::Device::logToStderr = false;
+    eng::Log::toStderr(false);
     eng::Clock::setFixed(eng::DateTime{2026, 12, 22, 10, 0, 0});
     eng::Store::open(dir);
     eng::Store::setInt("tutnum", 108);

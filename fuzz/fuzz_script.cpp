@@ -11,6 +11,7 @@
 
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Process.h"
 #include "engine/Script.h"
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string dir = folder();
     eng::Process::fresh();
     eng::Engine::unregisterAll();
-    eng::Device::logToStderr = false;
+    eng::Log::toStderr(false);
     eng::Store::open(dir);
     eng::Engine::addScene("tiny", [] {
         eng::Object* b = eng::Engine::make("button", nullptr, {100, 200, 0});

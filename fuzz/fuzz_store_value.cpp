@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/Device.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 #include "engine/Utf8.h"
 
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string dir = [] {
         auto d = std::filesystem::temp_directory_path() / ("mofu-fuzz-store-" + std::to_string(getpid()));
         std::filesystem::create_directories(d);
-        eng::Device::logToStderr = false;
+        eng::Log::toStderr(false);
         eng::Store::open(d.string());
         eng::Store::setInt("k", 0);
         eng::Store::commitFrame();

@@ -8,6 +8,7 @@
 #include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Process.h"
 #include "engine/Random.h"
@@ -45,7 +46,7 @@ struct Frames {
 
 void freshGame(std::uint32_t seed, const SimCatalogue& catalogue, const std::string& workDir) {
     eng::Process::fresh();
-    eng::Device::logToStderr = false;
+    eng::Log::toStderr(false);
     eng::Store::open(workDir);
     eng::Random::seed(seed);
     catalogue.apply();
@@ -127,7 +128,7 @@ void play(SimPlayer& player, Frames& f, bool versus) {
 }  // namespace
 
 void SimGame::setUp() {
-    eng::Device::logToStderr = false;
+    eng::Log::toStderr(false);
     eng::Camera::setScreen(540, 960);
     if (!Engine::hasScene("Game")) BoardScene::registerAll();
 }

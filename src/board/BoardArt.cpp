@@ -15,6 +15,7 @@
 #include "engine/Assets.h"
 #include "engine/Fonts.h"
 #include "engine/ImageIO.h"
+#include "engine/Log.h"
 #include "engine/Paint.h"
 
 using eng::Color;
@@ -68,7 +69,7 @@ const Image& emoji(const std::string& glyph) {
     if (it != cache.end()) return it->second;
     TTF_Font* font = eng::Fonts::emojiFont();
     static bool said = false;
-    if (!font && !std::exchange(said, true)) SDL_Log("creature art without emoji: %s", eng::Fonts::problem(eng::Fonts::emoji()).c_str());
+    if (!font && !std::exchange(said, true)) eng::Log::warning("creature art without emoji: " + eng::Fonts::problem(eng::Fonts::emoji()));
     Image img;
     if (font) {
         std::lock_guard use(eng::Fonts::emojiLock());

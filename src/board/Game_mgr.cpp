@@ -10,6 +10,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Fields.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/TextLayout.h"
@@ -315,7 +316,7 @@ void Game_mgr::sceneStart() {
     nudge = 0;
     if (!versus && stage() == 0) {
         // Nothing usable was chosen: there is no board to play, so go back to the menu.
-        eng::Device::log("board: no creature chosen");
+        eng::Log::warning("board: no creature chosen");
         DoorState::sta = DoorState::kClosing;
         sta = kAgain;
         return;
@@ -365,7 +366,7 @@ void Game_mgr::step() {
                 for (int i = 1; i <= 5; ++i) user[i] = 1;
             } else if (fit) {
                 sta = kLaidOut;
-                eng::Device::log("kita all正");
+                eng::Log::info("kita all正");
             }
             resetHit();
             break;
@@ -394,7 +395,7 @@ void Game_mgr::step() {
             if (versus && !teamsUsable()) {
                 // No opponent slot, an incomplete team or a creature id the catalogue does not know
                 // (a damaged cache): there is nobody to battle, so go back to the menu, no result.
-                eng::Device::log("board: no usable team or opponent");
+                eng::Log::warning("board: no usable team or opponent");
                 // Nothing is hidden, so no tile takes a creature for found while the doors close.
                 std::memset(hit, 0, sizeof hit);
                 DoorState::sta = DoorState::kClosing;
@@ -455,7 +456,7 @@ void Game_mgr::createPieces() {
 void Game_mgr::resetHit() {
     // The pieces claim their cells again after this, every frame, on top of the blank cells.
     std::memcpy(hit, brank, sizeof hit);
-    eng::Device::log("kita リセット");
+    eng::Log::info("kita リセット");
 }
 
 void Game_mgr::showVersusResult() {

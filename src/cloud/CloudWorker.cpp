@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/FrameQueue.h"
+#include "engine/Log.h"
 
 CloudWorker::CloudWorker() : thread_([this] { loop(); }) {}
 
@@ -79,9 +80,9 @@ void CloudWorker::runGuarded(const std::function<void()>& job) {
         job();
     } catch (const std::exception& e) {
         // A job reports its own errors; one that escapes must not take the game down.
-        std::fprintf(stderr, "cloud: a service job failed: %s\n", e.what());
+        eng::Log::error(std::string("cloud: a service job failed: ") + e.what());
     } catch (...) {
-        std::fprintf(stderr, "cloud: a service job failed\n");
+        eng::Log::error("cloud: a service job failed");
     }
 }
 

@@ -22,6 +22,7 @@
 #include "cloud/CloudWorker.h"
 #include "engine/Device.h"
 #include "engine/FrameQueue.h"
+#include "engine/Log.h"
 #include "engine/SqliteFile.h"
 
 using json = nlohmann::json;
@@ -609,7 +610,7 @@ EmbeddedCloud::EmbeddedCloud(Options options) : impl_(std::make_shared<Impl>()) 
         } catch (const CloudError& e) {
             m->note += std::string(m->note.empty() ? "" : "; ") + "cloud: no rivals (" + e.what() + ")";
         }
-        if (m->logNote && !m->note.empty()) eng::FrameQueue::post([note = m->note] { eng::Device::log(note); });
+        if (m->logNote && !m->note.empty()) eng::FrameQueue::post([note = m->note] { eng::Log::info(note); });
     }, false);
 }
 

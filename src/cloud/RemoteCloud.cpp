@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -15,6 +14,7 @@
 #include "cloud/Cloud.h"
 #include "cloud/CloudIds.h"
 #include "engine/FrameQueue.h"
+#include "engine/Log.h"
 
 using nlohmann::json;
 
@@ -190,6 +190,7 @@ struct RemoteCloud::Impl {
         return token;
     }
     void setSessionToken(std::string t) {
+        eng::Log::secret(t);  // it signs in as the player: never in a message
         std::lock_guard<std::mutex> lock(mutex);
         token = std::move(t);
     }
@@ -267,10 +268,9 @@ struct RemoteCloud::Impl {
         } else if (status == 403 && out.body.value("error", "") == "unauthorized") {
             out.error = CloudError(CloudError::NoAccess, "the server refused the application id or the client key");
             if (!refusedKeysSaid.exchange(true))
-                std::fprintf(stderr,
-                             "mofu: the server refused the application id \"%s\" or the client key: give the game the "
-                             "MOFU_APP_ID and MOFU_CLIENT_KEY the server was started with (or --app-id, --client-key)\n",
-                             opts.appId.c_str());
+                eng::Log::error("the server refused the application id \"" + opts.appId +
+                                "\" or the client key: give the game the MOFU_APP_ID and MOFU_CLIENT_KEY the server "
+                                "was started with (or --app-id, --client-key)");
         } else if (status >= 400) {
             out.error = CloudError(CloudError::Network, "the server answered HTTP " + std::to_string(status));
         }
@@ -363,6 +363,7 @@ RemoteCloud::Options RemoteCloud::fromEnvironment() {
 RemoteCloud::RemoteCloud(Options options) : impl_(std::make_shared<Impl>()) {
     while (!options.url.empty() && options.url.back() == '/') options.url.pop_back();
     impl_->opts = std::move(options);
+    eng::Log::secret(impl_->opts.masterKey);
     impl_->thread = std::thread([impl = impl_.get()] { impl->loop(); });
 }
 

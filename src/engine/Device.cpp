@@ -15,6 +15,7 @@
 #include "engine/SqliteFile.h"
 
 #include "engine/Fields.h"
+#include "engine/Log.h"
 #include "engine/Process.h"
 
 namespace eng {
@@ -30,8 +31,6 @@ MOFU_FIELD(Device, targetFrameRate);
 bool Device::fullScreen = false;
 MOFU_FIELD(Device, fullScreen);
 std::function<void(bool)> Device::fullScreenHook;
-std::vector<std::string> Device::logLines;
-bool Device::logToStderr = true;
 std::string Device::dataDir_;
 std::string Device::id_;
 
@@ -72,10 +71,14 @@ std::string Device::makeUuid() {
 }
 
 std::string Device::uniqueId() {
-    if (!id_.empty()) return id_;
+    if (id_.empty()) Log::secret(loadId());
+    return id_;
+}
+
+std::string Device::loadId() {
     if (dataDir_.empty()) {
         id_ = makeUuid();
-        log("device: no data folder, the device id lasts for this run only");
+        Log::warning("device: no data folder, the device id lasts for this run only");
         return id_;
     }
     const fs::path file = fs::path(dataDir_) / kIdFile;
@@ -88,7 +91,7 @@ std::string Device::uniqueId() {
         text.resize(static_cast<std::size_t>(in.gcount()));
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
         if (isUuid(text)) return id_ = text;
-        log(fmt::format("device: {} is unreadable or not an id; a new device id replaces it", file.string()));
+        Log::warning(fmt::format("device: {} is unreadable or not an id; a new device id replaces it", file.string()));
     }
     id_ = makeUuid();
     SqliteFile::makeFolder(dataDir_, ec);
@@ -103,15 +106,15 @@ std::string Device::uniqueId() {
         out << id_ << '\n';
         out.flush();
         if (!out) {
-            log(fmt::format("device: cannot write {}; the device id lasts for this run only", file.string()));
+            Log::warning(fmt::format("device: cannot write {}; the device id lasts for this run only", file.string()));
             fs::remove(tmp, ec);
             return id_;
         }
     }
     fs::rename(tmp, file, ec);
     if (ec) {
-        log(fmt::format("device: cannot write {} ({}); the device id lasts for this run only", file.string(),
-                        ec.message()));
+        Log::warning(fmt::format("device: cannot write {} ({}); the device id lasts for this run only", file.string(),
+                                 ec.message()));
         fs::remove(tmp, ec);
     }
     return id_;
@@ -127,12 +130,6 @@ void Device::setFullScreen(bool on) {
     if (fullScreenHook) fullScreenHook(on);
 }
 
-void Device::log(const std::string& line) {
-    if (logLines.size() >= kMaxLogLines) logLines.erase(logLines.begin(), logLines.begin() + kMaxLogLines / 2);
-    logLines.push_back(line);
-    if (logToStderr) std::fprintf(stderr, "%s\n", line.c_str());
-}
-
 void Device::reset() {
     openedUrls.clear();
     urlHook = nullptr;
@@ -140,8 +137,6 @@ void Device::reset() {
     targetFrameRate = 60;
     fullScreen = false;
     fullScreenHook = nullptr;
-    logLines.clear();
-    logToStderr = true;
     id_.clear();
 }
 

@@ -7,7 +7,7 @@
 namespace eng {
 
 // What the game asks of the phone: its data folder, an identifier, opening a web page, quitting,
-// the frame rate, full screen and a debug log. Backends plug in through the hooks; headless runs
+// the frame rate and full screen. Backends plug in through the hooks; headless runs
 // and tests read the recorded fields instead.
 class Device {
 public:
@@ -17,7 +17,7 @@ public:
     // A random UUID (version 4, lower-case text) made on first use and kept in `device-id` in the
     // data folder, outside the save store so that erasing the save keeps the device's identity.
     // A missing, unreadable or garbled file gets a new id (logged). Without a data folder the id
-    // lasts for this process only.
+    // lasts for this process only. It is the key to the player's account: the log never shows it.
     static std::string uniqueId();
     static bool isUuid(const std::string& text);
 
@@ -35,18 +35,12 @@ public:
     static bool fullScreen;
     static std::function<void(bool)> fullScreenHook;
 
-    static void log(const std::string& line);  // appended to logLines and, if logToStderr, printed
-    // The newest lines only: when it is full the older half goes. Enough for a test or a person to
-    // read what just happened; a logger that writes every frame must not eat the phone's memory.
-    static std::vector<std::string> logLines;
-    static constexpr std::size_t kMaxLogLines = 256;
-    static bool logToStderr;
-
     static void reset();  // every field and hook back to process start; the data folder stays
 
     static constexpr const char* kIdFile = "device-id";
 
 private:
+    static std::string loadId();  // reads or makes id_, and returns it
     static std::string makeUuid();
     static std::string dataDir_;
     static std::string id_;  // cached for the current data folder

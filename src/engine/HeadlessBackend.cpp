@@ -4,8 +4,11 @@
 
 #include <cstdio>
 
+#include <fmt/format.h>
+
 #include "engine/Camera.h"
 #include "engine/ImageLibrary.h"
+#include "engine/Log.h"
 #include "engine/Renderer.h"
 
 namespace eng {
@@ -17,7 +20,7 @@ HeadlessBackend::HeadlessBackend(int widthPx, int heightPx) : w_(widthPx), h_(he
 bool HeadlessBackend::screenshot(const std::string& path) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
-        std::fprintf(stderr, "screenshot: cannot make a %dx%d surface: %s\n", w_, h_, SDL_GetError());
+        Log::error(fmt::format("screenshot: cannot make a {}x{} surface: {}", w_, h_, SDL_GetError()));
         return false;
     }
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
@@ -31,9 +34,9 @@ bool HeadlessBackend::screenshot(const std::string& path) {
         SDL_DestroyRenderer(r);
         const std::string error = ImageLibrary::writePng(s, path);
         ok = error.empty();
-        if (!ok) std::fprintf(stderr, "screenshot: cannot write %s: %s\n", path.c_str(), error.c_str());
+        if (!ok) Log::error(fmt::format("screenshot: cannot write {}: {}", path, error));
     } else {
-        std::fprintf(stderr, "screenshot: no software renderer: %s\n", SDL_GetError());
+        Log::error(std::string("screenshot: no software renderer: ") + SDL_GetError());
     }
     SDL_FreeSurface(s);
     Camera::setScreen(w_, h_);

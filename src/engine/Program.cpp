@@ -16,6 +16,8 @@
 #include <random>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "engine/Assets.h"
 #include "engine/Clock.h"
 #include "engine/DateTime.h"
@@ -24,6 +26,7 @@
 #include "engine/FrameQueue.h"
 #include "engine/FrameStats.h"
 #include "engine/HeadlessBackend.h"
+#include "engine/Log.h"
 #include "engine/Process.h"
 #include "engine/Random.h"
 #include "engine/Script.h"
@@ -73,18 +76,19 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
 #endif
     opts_ = opts;
     game_ = game;
+    Log::setProgram(who());  // every message of the run begins with it
     dataDir_ = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;
     std::error_code ec;
     SqliteFile::makeFolder(dataDir_, ec);
     if (ec) {
-        std::fprintf(stderr, "%s: cannot use the data folder %s: %s\n", who(), dataDir_.c_str(), ec.message().c_str());
+        Log::error(fmt::format("cannot use the data folder {}: {}", dataDir_, ec.message()));
         return 2;
     }
     Device::setDataDir(dataDir_);
     if (opts.clock) {
         auto t = DateTime::parse(*opts.clock);
         if (!t) {
-            std::fprintf(stderr, "%s: --clock wants \"yyyy/MM/dd HH:mm:ss\", got \"%s\"\n", who(), opts.clock->c_str());
+            Log::error(fmt::format("--clock wants \"yyyy/MM/dd HH:mm:ss\", got \"{}\"", *opts.clock));
             return 2;
         }
         Clock::setFixed(*t);
@@ -92,7 +96,7 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
     if (game.registerAll) game.registerAll();
     firstScene_ = opts.scene.empty() ? game.firstScene : opts.scene;
     if (!Engine::hasScene(firstScene_)) {
-        std::fprintf(stderr, "%s: no scene named \"%s\"\n", who(), firstScene_.c_str());
+        Log::error(fmt::format("no scene named \"{}\"", firstScene_));
         return 2;
     }
 
@@ -101,9 +105,7 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
         std::string error = "this build has no window";
         if (game.openWindow) backend = game.openWindow(opts.width, opts.height, error);
         if (!backend) {
-            std::fprintf(stderr,
-                         "%s: cannot open a window (%s). Is there a display? Use --headless to play without one.\n",
-                         who(), error.c_str());
+            Log::error(fmt::format("cannot open a window ({}). Is there a display? Use --headless to play without one.", error));
             return 3;
         }
     } else {
@@ -180,7 +182,7 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
             };
         Script script(hooks);
         if (!script.runFile(opts.script)) {
-            std::fprintf(stderr, "%s\n", script.error().c_str());
+            Log::error(script.error());
             status = 1;
         }
     }
@@ -202,7 +204,7 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
         if (f)
             f << text << "\n";
         else {
-            std::fprintf(stderr, "%s: cannot write %s\n", who(), opts.dump.c_str());
+            Log::error(fmt::format("cannot write {}", opts.dump));
             status = status ? status : 2;
         }
     }

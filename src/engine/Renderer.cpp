@@ -14,6 +14,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/FrameStats.h"
+#include "engine/Log.h"
 #include "engine/TextCache.h"
 
 namespace eng {
@@ -28,7 +29,7 @@ constexpr SDL_Color kBars{46, 38, 42, 255};
 
 void warnOnce(const std::string& what) {
     static std::set<std::string> said;  // process-wide: screenshots make a renderer each
-    if (said.insert(what).second) std::fprintf(stderr, "renderer: %s\n", what.c_str());
+    if (said.insert(what).second) Log::warning("renderer: " + what);
 }
 
 std::uint8_t to8(float f) {

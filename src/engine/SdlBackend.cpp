@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <iterator>
 
+#include <fmt/format.h>
+
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/FrameStats.h"
 #include "engine/ImageLibrary.h"
+#include "engine/Log.h"
 #include "engine/MixerLibrary.h"
 #include "engine/Renderer.h"
 #include "engine/TextCache.h"
@@ -59,7 +62,7 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
     if (renderer_) {
         accelerated_ = true;
     } else {
-        std::fprintf(stderr, "window: no accelerated renderer (%s), drawing in software\n", SDL_GetError());
+        Log::warning(fmt::format("window: no accelerated renderer ({}), drawing in software", SDL_GetError()));
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
@@ -88,7 +91,7 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
     });
 
     Device::urlHook = [](const std::string& url) {
-        if (SDL_OpenURL(url.c_str()) != 0) std::fprintf(stderr, "cannot open %s: %s\n", url.c_str(), SDL_GetError());
+        if (SDL_OpenURL(url.c_str()) != 0) Log::warning(fmt::format("cannot open {}: {}", url, SDL_GetError()));
     };
     Device::fullScreenHook = [this](bool on) { setFullScreen(on); };
 }
@@ -308,7 +311,7 @@ void SdlBackend::present() {
 
 bool SdlBackend::screenshot(const std::string& path) {
     if (!ok()) {
-        std::fprintf(stderr, "screenshot: no window\n");
+        Log::error("screenshot: no window");
         return false;
     }
     // The back buffer is undefined after a present, so draw the frame again and read it before. A
@@ -321,9 +324,9 @@ bool SdlBackend::screenshot(const std::string& path) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     bool ok = false;
     if (!s) {
-        std::fprintf(stderr, "screenshot: cannot make a %dx%d surface: %s\n", w, h, SDL_GetError());
+        Log::error(fmt::format("screenshot: cannot make a {}x{} surface: {}", w, h, SDL_GetError()));
     } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
-        std::fprintf(stderr, "screenshot: cannot read the frame: %s\n", SDL_GetError());
+        Log::error(std::string("screenshot: cannot read the frame: ") + SDL_GetError());
     } else {
         // The window has no use for transparency: make the picture opaque like the screen.
         auto* px = static_cast<std::uint8_t*>(s->pixels);
@@ -331,7 +334,7 @@ bool SdlBackend::screenshot(const std::string& path) {
             for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y) * s->pitch + x * 4 + 3] = 255;
         const std::string error = ImageLibrary::writePng(s, path);
         ok = error.empty();
-        if (!ok) std::fprintf(stderr, "screenshot: cannot write %s: %s\n", path.c_str(), error.c_str());
+        if (!ok) Log::error(fmt::format("screenshot: cannot write {}: {}", path, error));
     }
     if (s) SDL_FreeSurface(s);
     SDL_RenderPresent(renderer_);
@@ -371,7 +374,7 @@ bool SdlBackend::switchFullScreen(bool on) {
         coverByHand_ = !WindowManager::doesFullScreen(window_);
     }
     if (!coverByHand_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        std::fprintf(stderr, "window: cannot switch full screen: %s\n", SDL_GetError());
+        Log::warning(std::string("window: cannot switch full screen: ") + SDL_GetError());
         return false;
     }
     if (!on) {
@@ -385,7 +388,7 @@ bool SdlBackend::switchFullScreen(bool on) {
     if (!coverByHand_) return true;
     SDL_Rect b{};
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &b) != 0 || b.w <= 0 || b.h <= 0) {
-        std::fprintf(stderr, "window: cannot switch full screen: %s\n", SDL_GetError());
+        Log::warning(std::string("window: cannot switch full screen: ") + SDL_GetError());
         return false;
     }
     SDL_SetWindowBordered(window_, SDL_FALSE);
@@ -424,10 +427,10 @@ void SdlBackend::openSound() {
     const MixerLibrary* mix = MixerLibrary::get();
     bool on = false;
     if (!mix) {
-        std::fprintf(stderr, "sound: %s, playing silently\n", MixerLibrary::why());
+        Log::warning(fmt::format("sound: {}, playing silently", MixerLibrary::why()));
     } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
                mix->openAudioDevice(Audio::kClipRate, AUDIO_S16LSB, 1, 512, nullptr, 0) != 0) {
-        std::fprintf(stderr, "sound: no audio device (%s), playing silently\n", SDL_GetError());
+        Log::warning(fmt::format("sound: no audio device ({}), playing silently", SDL_GetError()));
         if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
         mix->allocateChannels(16);
@@ -494,7 +497,7 @@ void SdlBackend::playClip(const std::string& name) {
     FrameStats::Scope sound(FrameStats::Part::Sound);
     auto wav = Assets::clipShared(name);
     if (!wav || wav->empty()) {
-        if (warned_.insert(name).second) std::fprintf(stderr, "sound: no clip named \"%s\"\n", name.c_str());
+        if (warned_.insert(name).second) Log::warning(fmt::format("sound: no clip named \"{}\"", name));
         return;
     }
     std::lock_guard lock(chunkMutex_);
@@ -505,7 +508,7 @@ void SdlBackend::playClip(const std::string& name) {
         c.chunk = chunkOf(*wav);
         c.from = wav;
         if (!c.chunk && warned_.insert(name).second)
-            std::fprintf(stderr, "sound: clip \"%s\" does not load: %s\n", name.c_str(), SDL_GetError());
+            Log::warning(fmt::format("sound: clip \"{}\" does not load: {}", name, SDL_GetError()));
     }
     if (c.chunk) mix_->playChannel(-1, c.chunk, 0);  // no free channel: this one is skipped
 }
@@ -513,7 +516,7 @@ void SdlBackend::playClip(const std::string& name) {
 void SdlBackend::playMusic(const std::string& name, bool loop) {
     stopMusic();
     if (!Assets::hasClip(name)) {
-        if (warned_.insert(name).second) std::fprintf(stderr, "sound: no music named \"%s\"\n", name.c_str());
+        if (warned_.insert(name).second) Log::warning(fmt::format("sound: no music named \"{}\"", name));
         return;
     }
     musicWanted_ = name;
@@ -531,7 +534,7 @@ void SdlBackend::startMusic() {
     musicWanted_.clear();
     auto bytes = Assets::clipShared(name);
     if (!bytes || bytes->empty()) {
-        if (warned_.insert(name).second) std::fprintf(stderr, "sound: no music named \"%s\"\n", name.c_str());
+        if (warned_.insert(name).second) Log::warning(fmt::format("sound: no music named \"{}\"", name));
         return;
     }
     // Held, not copied: the bytes stay while the music plays even if the clip is replaced.
@@ -539,7 +542,7 @@ void SdlBackend::startMusic() {
     music_ = mix_->loadMusRw(SDL_RWFromConstMem(musicBytes_->data(), static_cast<int>(musicBytes_->size())), 1);
     if (!music_) {
         if (warned_.insert(name).second)
-            std::fprintf(stderr, "sound: music \"%s\" does not load: %s\n", name.c_str(), SDL_GetError());
+            Log::warning(fmt::format("sound: music \"{}\" does not load: {}", name, SDL_GetError()));
         musicBytes_.reset();
         return;
     }

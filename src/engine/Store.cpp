@@ -23,6 +23,7 @@
 #include "engine/Device.h"
 #include "engine/FrameLog.h"
 #include "engine/FrameQueue.h"
+#include "engine/Log.h"
 #include "engine/Process.h"
 #include "engine/SqliteFile.h"
 #include "engine/Utf8.h"
@@ -343,9 +344,9 @@ private:
                 applied_.store(batch.back().seq, std::memory_order_release);
             } else if (!reported_) {
                 reported_ = true;
-                // The device log belongs to the frame thread.
+                // Reported from the frame, in order with the rest of what it says.
                 FrameQueue::post([line = fmt::format("store: saving to the database failed ({}); trying again", why)] {
-                    Device::log(line);
+                    Log::warning(line);
                 });
             }
         }
@@ -501,7 +502,7 @@ Cached& lookup(State& s, const std::string& key) {
     if (rc == SQLITE_ROW) {
         c = decode(q, 0);
     } else if (rc != SQLITE_DONE) {
-        Device::log(fmt::format("store: reading \"{}\" failed: {}", key, sqlite3_errmsg(s.d.db)));
+        Log::error(fmt::format("store: reading \"{}\" failed: {}", key, sqlite3_errmsg(s.d.db)));
         sqlite3_reset(q);
         sqlite3_clear_bindings(q);
         static Cached unknown;  // not remembered: the next read asks the file again
@@ -523,7 +524,7 @@ bool commitDirect(State& s, std::string_view payload) {
     std::lock_guard lock(s.d.m);
     std::string why;
     if (s.d.applyAll({payload}, why)) return true;
-    Device::log(fmt::format("store: commit failed: {}", why));
+    Log::error(fmt::format("store: commit failed: {}", why));
     // The cache held the writes just undone: the next frame reads the file again.
     s.cache.clear();
     s.complete = false;
@@ -555,7 +556,7 @@ bool commitPending(State& s) {
     }
     if (!ok) {
         // The database refuses the frames (a failing disk): this one is tried again with the next.
-        if (!s.logFailed) Device::log("store: the frame log is full and cannot be folded in; trying again next frame");
+        if (!s.logFailed) Log::warning("store: the frame log is full and cannot be folded in; trying again next frame");
         s.logFailed = true;
         s.frame = std::move(payload);
         return false;
@@ -596,7 +597,7 @@ std::vector<FrameLog::Frame> foldLeftovers(State& s, std::optional<std::uint64_t
     const std::uint64_t run = (last / kRunStep + 1) * kRunStep;
     std::string why;
     if (!s.d.applyAll(payloads, why, nullptr, run)) {
-        if (!frames.empty()) Device::log(fmt::format("store: the frames of the last run cannot be saved yet: {}", why));
+        if (!frames.empty()) Log::warning(fmt::format("store: the frames of the last run cannot be saved yet: {}", why));
         // This run's frames follow the ones left, numbered on from them.
         s.log.setEnd(frames.empty() ? 0 : used);
         s.seq = last;
@@ -657,9 +658,9 @@ void Store::open(const std::string& dataDir) {
             lo = g.log.open(logFile.string());
         }
         if (lo == FrameLog::Opened::busy)
-            Device::log("store: another copy of the game is using this save; this one writes it frame by frame");
+            Log::warning("store: another copy of the game is using this save; this one writes it frame by frame");
         else if (lo == FrameLog::Opened::failed)
-            Device::log(fmt::format("store: cannot open {}; the save is written frame by frame", logFile.string()));
+            Log::warning(fmt::format("store: cannot open {}; the save is written frame by frame", logFile.string()));
         std::lock_guard lock(g.d.m);
         run(g.d.db, fmt::format("PRAGMA journal_size_limit = {}", kWalBytes).c_str());
         if (logged(g)) {
@@ -681,7 +682,7 @@ void Store::open(const std::string& dataDir) {
             g.folder.push(f.seq, std::move(f.payload));
         }
     }
-    if (!gNote.empty()) Device::log(gNote);
+    if (!gNote.empty()) Log::info(gNote);
     gOpen = true;
 }
 

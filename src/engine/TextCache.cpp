@@ -11,6 +11,7 @@
 
 #include "engine/Fonts.h"
 #include "engine/ImageIO.h"
+#include "engine/Log.h"
 #include "engine/Paint.h"
 #include "engine/Utf8.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 void warnOnce(const std::string& what) {
     static std::set<std::string> said;
-    if (said.insert(what).second) std::fprintf(stderr, "text: %s\n", what.c_str());
+    if (said.insert(what).second) Log::warning("text: " + what);
 }
 
 std::string problemWith(const std::string& fontPath) {

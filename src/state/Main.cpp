@@ -12,6 +12,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Fields.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 #include "engine/Utf8.h"
 #include "state/Calendar.h"
@@ -244,14 +245,14 @@ void Main::dialogRequests() {
     const Dialog_catalogue::Entry* entry = wanted.empty() ? nullptr : Dialog_catalogue::find(wanted);
     if (!entry) {
         // Nothing to show: an unknown title is dropped, and a title left behind without a window is cleared.
-        if (!wanted.empty()) eng::Device::log("dialog request dropped, no such dialog: " + wanted);
+        if (!wanted.empty()) eng::Log::warning("dialog request dropped, no such dialog: " + wanted);
         title = "";
         _title = "";
         return;
     }
     if (!eng::Engine::hasResource(entry->resource)) {
         // A program built without that window: the request stays in the slot, unserved, said once.
-        if (unserved != wanted) eng::Device::log("dialog request not served, no window " + std::string(entry->resource) + ": " + wanted);
+        if (unserved != wanted) eng::Log::warning("dialog request not served, no window " + std::string(entry->resource) + ": " + wanted);
         unserved = wanted;
         return;
     }

@@ -10,6 +10,7 @@
 #include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "state/Main.h"
@@ -111,10 +112,10 @@ void Neko_Arr::step() {
     if ((state == Game_mgr::kAutoHide || state == Game_mgr::kLaidOut) && sta == 1) {
         if (fits()) {
             Game_mgr::user[k] = 3;
-            eng::Device::log(fmt::format("kita正 {}", k));
+            eng::Log::info(fmt::format("kita正 {}", k));
         } else {
             Game_mgr::user[k] = 1;
-            eng::Device::log(fmt::format("kita否 {}", k));
+            eng::Log::info(fmt::format("kita否 {}", k));
         }
     }
     const int mark = Game_mgr::user[k];

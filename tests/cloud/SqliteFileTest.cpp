@@ -18,6 +18,7 @@
 #include "engine/DateTime.h"
 #include "engine/Device.h"
 #include "engine/FrameQueue.h"
+#include "engine/Log.h"
 #include "engine/SqliteFile.h"
 #include "engine/Store.h"
 
@@ -132,7 +133,7 @@ TEST_F(SqliteFileTest, AFileThatCannotBeUsedForNowIsLeftAloneAndTheRunGoesOnInMe
             SCOPED_TRACE(std::string(s.name) + ", " + c.what);
             fs::remove_all(dir);
             fs::create_directories(dir);
-            eng::Device::logLines.clear();
+            eng::Log::clear();
             const fs::path file = dir / s.fileName;
             if (c.existing) {
                 s.open(dir);
@@ -158,7 +159,7 @@ TEST_F(SqliteFileTest, AFileThatCannotBeUsedForNowIsLeftAloneAndTheRunGoesOnInMe
         }
     }
     // The store says it once, not at every write.
-    eng::Device::logLines.clear();
+    eng::Log::clear();
     {
         FaultVfs disk(FaultVfs::Fault::readOnly, "/save.db");
         eng::Store::open(dir.string());
@@ -168,7 +169,7 @@ TEST_F(SqliteFileTest, AFileThatCannotBeUsedForNowIsLeftAloneAndTheRunGoesOnInMe
         }
         eng::Store::close();
     }
-    EXPECT_EQ(eng::Device::logLines.size(), 1u);
+    EXPECT_EQ(eng::Log::lines().size(), 1u);
 }
 
 TEST_F(SqliteFileTest, ABrokenFileIsMovedAsideUnderTheSameNamingForBoth) {

@@ -15,6 +15,7 @@
 #include "engine/Clock.h"
 #include "engine/DateTime.h"
 #include "engine/Device.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 #include "support/FreshProcess.h"
 
@@ -298,15 +299,16 @@ TEST_F(DeviceTest, GarbledIdFileIsReplacedAndLogged) {
     };
     for (const std::string& g : garbage) {
         Device::reset();
-        Device::logToStderr = false;
+        eng::Log::clear();
+        eng::Log::toStderr(false);
         {
             std::ofstream out(root / "a" / Device::kIdFile, std::ios::binary | std::ios::trunc);
             out << g;
         }
         const std::string id = Device::uniqueId();
         EXPECT_TRUE(Device::isUuid(id)) << id;
-        ASSERT_EQ(Device::logLines.size(), 1u) << '"' << g << '"';
-        EXPECT_THAT(Device::logLines[0], ::testing::HasSubstr(Device::kIdFile));
+        ASSERT_EQ(eng::Log::lines().size(), 1u) << '"' << g << '"';
+        EXPECT_THAT(eng::Log::lines()[0], ::testing::HasSubstr(Device::kIdFile));
         Device::reset();
         EXPECT_EQ(Device::uniqueId(), id) << "the replacement is kept";
     }
@@ -328,14 +330,12 @@ TEST_F(DeviceTest, HooksRecordAndResetRestoresEverything) {
     Device::setFullScreen(true);
     Device::setTargetFrameRate(30);
     Device::quit();
-    Device::log("one");
     EXPECT_EQ(Device::openedUrls, std::vector<std::string>{"https://example.com/help"});
     EXPECT_EQ(urls, Device::openedUrls);
     EXPECT_EQ(screens, std::vector<bool>{true});
     EXPECT_TRUE(Device::fullScreen);
     EXPECT_EQ(Device::targetFrameRate, 30);
     EXPECT_TRUE(Device::quitRequested);
-    EXPECT_EQ(Device::logLines, std::vector<std::string>{"one"});
 
     Device::reset();
     EXPECT_TRUE(Device::openedUrls.empty());
@@ -344,38 +344,9 @@ TEST_F(DeviceTest, HooksRecordAndResetRestoresEverything) {
     EXPECT_FALSE(Device::fullScreen);
     EXPECT_EQ(Device::targetFrameRate, 60);
     EXPECT_FALSE(Device::quitRequested);
-    EXPECT_TRUE(Device::logLines.empty());
-    EXPECT_TRUE(Device::logToStderr);
     EXPECT_EQ(Device::dataDir(), (root / "a").string()) << "the data folder is kept";
     Device::openUrl("https://example.com/x");  // no hook: recorded only
     EXPECT_EQ(urls.size(), 1u);
-}
-
-TEST_F(DeviceTest, LogGoesToStderrOnlyWhenAsked) {
-    Device::logToStderr = true;
-    ::testing::internal::CaptureStderr();
-    Device::log("visible line");
-    Device::logToStderr = false;
-    Device::log("quiet line");
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "visible line\n");
-    EXPECT_EQ(Device::logLines, (std::vector<std::string>{"visible line", "quiet line"}));
-}
-
-TEST_F(DeviceTest, ALogLineEveryFrameKeepsTheNewestInLittleMemory) {
-    // Ten minutes of a line every frame, as the versus board logs while the team waits to be hidden.
-    Device::logToStderr = false;
-    constexpr int kLines = 60 * 60 * 10;
-    for (int i = 0; i < kLines; ++i) Device::log("kita リセット " + std::to_string(i));
-    const auto& log = Device::logLines;
-    ASSERT_FALSE(log.empty());
-    EXPECT_LE(log.size(), Device::kMaxLogLines);
-    EXPECT_GE(log.size(), Device::kMaxLogLines / 2) << "a trim keeps the newer half";
-    for (std::size_t i = 0; i < log.size(); ++i)
-        ASSERT_EQ(log[i], "kita リセット " + std::to_string(kLines - log.size() + i)) << "newest, in order";
-    std::size_t bytes = log.capacity() * sizeof(std::string);
-    for (const std::string& line : log) bytes += line.capacity() + 1;
-    EXPECT_LT(bytes, 64u * 1024) << "the log is part of the soak's memory budget";
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "engine/Component.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 #include "support/FreshProcess.h"
 
@@ -103,7 +104,7 @@ TEST_F(StoreUnderFire, KilledAtRandomMomentsLosesNothingCommitted) {
         ASSERT_NE(pid, -1);
         if (pid == 0) {
             close(pipeFd[0]);
-            eng::Device::logToStderr = false;
+            eng::Log::toStderr(false);
             Store::open(dir);
             eng::Engine::addScene("booking", [] { eng::Engine::make("booker")->add<Booker>(); });
             eng::Engine::loadScene("booking");
@@ -152,7 +153,7 @@ TEST_F(StoreUnderFire, PowerCutAtARandomByteOpensAWholeEarlierSave) {
     if (pid == 0) {
         close(report[0]);
         close(go[1]);
-        eng::Device::logToStderr = false;
+        eng::Log::toStderr(false);
         Store::open(dir);
         eng::Engine::addScene("booking", [] { eng::Engine::make("booker")->add<Booker>(); });
         eng::Engine::loadScene("booking");
@@ -310,7 +311,7 @@ TEST_F(StoreUnderFire, PowerCutOnARealFileSystemNeverGoesBelowTheDatabase) {
         ~Reaper() { reap(); }
     };
     if (pid == 0) {
-        eng::Device::logToStderr = false;
+        eng::Log::toStderr(false);
         Store::open(save.string());
         eng::Engine::addScene("booking", [] { eng::Engine::make("booker")->add<Booker>(); });
         eng::Engine::loadScene("booking");

@@ -28,6 +28,7 @@
 #include "engine/Engine.h"
 #include "engine/Fonts.h"
 #include "engine/ImageLibrary.h"
+#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/SdlBackend.h"
 #include "engine/TextCache.h"
@@ -372,12 +373,12 @@ TEST_F(RendererTest, ObjectIsDrawnOnlyOnceItsStartHasGivenItsPicture) {
     };
     Object* o = sprite("late", {0, 0, 0}, {300, 300}, kRed, 0, "");
     o->add<LooksAtStart>();
-    testing::internal::CaptureStderr();
+    eng::Log::clear();
     draw();
     EXPECT_TRUE(ink().empty()) << ink().count << " pixels drawn before the start";
     Engine::frame();
     draw();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(eng::Log::lines(), std::vector<std::string>{}) << "nothing reported";
     EXPECT_TRUE(near(atWorld({0, 0}), kRedPx, 8)) << atWorld({0, 0});
 }
 

@@ -21,6 +21,7 @@
 #include "engine/DateTime.h"
 #include "engine/Device.h"
 #include "engine/FrameLog.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 #include "support/FreshProcess.h"
 
@@ -404,7 +405,7 @@ TEST_P(StoreKillTest, ReopenSeesExactlyTheCommittedFrames) {
     ASSERT_NE(pid, -1);
     if (pid == 0) {
         try {
-            eng::Device::logToStderr = false;
+            eng::Log::toStderr(false);
             Store::open(dir);
             for (int f = 1; f <= 3; ++f) {
                 Store::setInt("frame", f);
@@ -464,8 +465,8 @@ TEST_P(StoreBrokenTest, SetsTheFileAsideUntouchedAndStartsFresh) {
         EXPECT_EQ(readBytes(aside), original);
     }
     EXPECT_NE(Store::recoveryNote().find(aside.string()), std::string::npos) << Store::recoveryNote();
-    ASSERT_FALSE(eng::Device::logLines.empty());
-    EXPECT_EQ(eng::Device::logLines.back(), Store::recoveryNote());
+    ASSERT_FALSE(eng::Log::lines().empty());
+    EXPECT_EQ(eng::Log::lines().back(), Store::recoveryNote());
 
     Store::setString("名前", "もふ");
     Store::commitFrame();

@@ -8,6 +8,7 @@
 
 #include "board/Neko.h"
 #include "engine/Device.h"
+#include "engine/Log.h"
 #include "support/VersusBoard.h"
 
 using eng::Engine;
@@ -151,7 +152,7 @@ TEST_F(HidingPieces, OverlapsAndBlankCellsAreRejected) {
             }
         }
         for (int k = 1; k <= 5; ++k) EXPECT_EQ(Game_mgr::user[k], c.marks[k]) << "piece " << 10 + k;
-        const auto& log = eng::Device::logLines;
+        const std::vector<std::string> log = eng::Log::lines();
         EXPECT_NE(std::find(log.end() - std::min<std::ptrdiff_t>(5, std::distance(log.begin(), log.end())), log.end(), c.log),
                   log.end());
         run(1);  // the controller writes the prompt before the pieces check themselves

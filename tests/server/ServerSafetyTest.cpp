@@ -10,6 +10,7 @@
 #include "TestServer.h"
 #include "cloud/CloudIds.h"
 #include "engine/FrameQueue.h"
+#include "engine/Log.h"
 
 using nlohmann::json;
 
@@ -379,6 +380,7 @@ TEST(ServerKeys, ARefusedApplicationIdOrKeyIsSaidOnceOnStderr) {
         (wrongId ? o.appId : o.clientKey) = "shop1";
         RemoteCloud client(o);
         std::vector<std::optional<CloudError>> got;
+        eng::Log::toStderr(true);  // whatever an earlier test asked of the log
         ::testing::internal::CaptureStderr();
         for (int i = 0; i < 3; ++i) {
             client.logIn("a11ce5e7-1d2c-4b3a-9f8e-7d6c5b4a3921", "pw-1234", [&](const std::optional<CloudError>& e) { got.push_back(e); });

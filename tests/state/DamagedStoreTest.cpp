@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Process.h"
+#include "engine/Log.h"
 #include "engine/Utf8.h"
 #include "state/SafeRead.h"
 #include "support/StateFixture.h"
@@ -82,7 +83,7 @@ protected:
     Rows start() {
         // A new process on the same folder, as the player starting the game again.
         eng::Process::fresh();
-        eng::Device::logToStderr = false;
+        eng::Log::toStderr(false);
         eng::Random::seed(1);
         setClock("2026/12/22 10:00:00");
         Store::open(dir);

@@ -11,6 +11,7 @@
 #include "support/StateFixture.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "state/Dialog_catalogue.h"
 #include "state/Main.h"
@@ -228,20 +229,20 @@ TEST_F(Requests, GreetingsChooseATextAndMarkTheGreetingDone) {
 }
 
 TEST_F(Requests, UnknownTitlesAreDroppedAndAMissingWindowLeavesTheRequestWaiting) {
-    eng::Device::logLines.clear();
+    eng::Log::clear();
     Main::_title = "ないタイトル";
     frames(1);
     EXPECT_EQ(DialogState::sta, 0);
     EXPECT_EQ(str(Main::_title), "");
     EXPECT_EQ(windows(), 0);
-    ASSERT_EQ(eng::Device::logLines.size(), 1u);
-    EXPECT_NE(eng::Device::logLines[0].find("ないタイトル"), std::string::npos);
+    ASSERT_EQ(eng::Log::lines().size(), 1u);
+    EXPECT_NE(eng::Log::lines()[0].find("ないタイトル"), std::string::npos);
 
     // A program without the window: nothing opens, nothing waits on it, said once.
     Engine::unregisterAll();
     Main::registerHub();
     hub = makeHub();
-    eng::Device::logLines.clear();
+    eng::Log::clear();
     Main::logs = 1;
     Main::_title = "おはようございます";
     frames(10);
@@ -249,7 +250,7 @@ TEST_F(Requests, UnknownTitlesAreDroppedAndAMissingWindowLeavesTheRequestWaiting
     EXPECT_EQ(str(Main::title), "");
     EXPECT_EQ(str(Main::_title), "おはようございます");
     EXPECT_EQ(Main::logs, 1);  // not greeted yet
-    EXPECT_EQ(eng::Device::logLines.size(), 1u);
+    EXPECT_EQ(eng::Log::lines().size(), 1u);
     // The window arrives: the waiting request is served.
     addWindow("dialog/y");
     frames(1);

@@ -10,6 +10,7 @@
 #include "engine/Clock.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Process.h"
 
 class FreshProcess : public ::testing::Test {
@@ -22,6 +23,6 @@ protected:
         eng::Engine::unregisterAll();
         eng::Camera::reset();
         eng::Clock::reset();
-        eng::Device::logToStderr = false;
+        eng::Log::toStderr(false);
     }
 };
