@@ -72,10 +72,11 @@ PGPASSFILE="$work/pgpass" in_ns db "$pgbin/psql" -h 127.0.0.1 -U mofu -d postgre
 # --- two Parse Server hosts --------------------------------------------------------------------
 host() {  # host NAME
   # Started directly (not through a function) so that $! is the host's own process group.
-  ip netns exec "$(ns "$1")" setsid env MOFU_PORT=1337 MOFU_HOST=0.0.0.0 MOFU_SERVER_WORKERS=2 \
+  # From the work folder: the library opens log files under ./logs as it loads.
+  (cd "$work" && exec ip netns exec "$(ns "$1")" setsid env MOFU_PORT=1337 MOFU_HOST=0.0.0.0 MOFU_SERVER_WORKERS=2 \
     MOFU_DATABASE_URI="postgres://mofu@${addr[db]}:5432/mofu" MOFU_DATABASE_PASSWORD_FILE="$work/db.key" \
     MOFU_APP_ID=mofu MOFU_CLIENT_KEY=mofu-client MOFU_MASTER_KEY_FILE="$work/master.key" MOFU_LOG_DIR="$work/logs" \
-    MOFU_MASTER_KEY_IPS="${addr[lb]}" node "$root/server/index.js" >"$work/$1.log" 2>&1 < /dev/null &
+    MOFU_MASTER_KEY_IPS="${addr[lb]}" node "$root/server/index.js" >"$work/$1.log" 2>&1 < /dev/null) &
   pids+=($!)
   eval "pid_$1=$!"
   disown $!  # its kill below is the point, not news
