@@ -53,6 +53,14 @@ void ScreenSound::registerAll() {
         s.normalize(0.6f);
         return s.wav();
     });
+    // An icon that opens a window (ranking, name, settings, help...): a short soft click.
+    eng::Assets::addClipLazy("scr/click", [] {
+        Synth s(kRate, 0.15);
+        s.note(0, 0.08, Synth::midi(84), 0.5f, Synth::Voice::Marimba);
+        s.noise(0, 0.02, 0.2f, 4000, 3);
+        s.normalize(0.5f);
+        return s.wav();
+    });
     // The back key.
     eng::Assets::addClipLazy("scr/back", [] {
         Synth s(kRate, 0.3);

@@ -1,5 +1,6 @@
 #include "screens/Setting.h"
 
+#include "engine/Audio.h"
 #include "engine/Object.h"
 #include "state/Main.h"
 
@@ -32,4 +33,5 @@ void Setting::press(eng::Vec2) {
     std::string t = titleFor(object().name);
     if (t.empty() || Main::title == t) return;
     Main::_title = t;
+    eng::Audio::play(sound);
 }

@@ -9,6 +9,7 @@ class Setting : public eng::Component {
 public:
     float x = 0;
     std::string role;
+    std::string sound = "scr/click";  // the window it opens answers the touch at once
 
     void start() override;
     void step() override;

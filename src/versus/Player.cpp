@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Audio.h"
 #include "engine/Object.h"
 #include "state/DialogState.h"
 #include "state/Main.h"
@@ -42,11 +43,15 @@ void Player::press(eng::Vec2) {
     // Nothing while a choice is under way or a window is open (the mask stands in front then too).
     if (role < 0 || MenuState::stage != 0 || MenuState::vs != 0 || DialogState::sta != DialogState::kNone) return;
     if (role == 0) {
-        if (Main::tutnum > 99) Main::_title = "お名前変更";
+        if (Main::tutnum > 99) {
+            Main::_title = "お名前変更";
+            eng::Audio::play(sound);
+        }
         return;
     }
     // A fresh ranking fetch; the window shows the mode of the menu, whichever panel was touched.
     for (int i = 0; i < 5; ++i) Main::rank[i] = Main::rank_p[i] = 0;
     Main::limit_r = 1;
     Main::_title = "ランキング";
+    eng::Audio::play(sound);
 }

@@ -12,6 +12,7 @@ public:
     static constexpr float kY = -355;
     int role = -1;  // 0..2 from the object name, -1 none
     float x = 0;
+    std::string sound = "scr/click";  // a touch that opens a window clicks
 
     void start() override;
     void step() override;

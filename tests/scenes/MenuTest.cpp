@@ -157,12 +157,16 @@ TEST_F(MenuTest, SettingsButtonsSlideInAfterTheTutorialAndAskOnce) {
         EXPECT_EQ(Engine::find(c.name)->pos.x, c.doneX);
         EXPECT_EQ(Engine::find(c.name)->pos.y, -185);
         Main::_title.reset();
+        eng::Audio::plays.clear();
         Engine::find(c.name)->get<Setting>()->press({});
         EXPECT_EQ(Main::_title, c.title);
+        EXPECT_EQ(eng::Audio::playCount("scr/click"), 1) << "the touch clicks";
         Main::_title.reset();
+        eng::Audio::plays.clear();
         Main::title = c.title;  // already on screen: no second request
         Engine::find(c.name)->get<Setting>()->press({});
         EXPECT_FALSE(Main::_title.has_value());
+        EXPECT_EQ(eng::Audio::playCount("scr/click"), 0);
     }
 }
 

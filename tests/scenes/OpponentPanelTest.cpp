@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ads/BASE.h"
+#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/InputEvent.h"
@@ -289,9 +290,11 @@ TEST_F(OpponentPanel, PlayerPanelTouchesByState) {
         Main::limit_r = 0;
         for (int i = 0; i < 5; ++i) Main::rank[i] = Main::rank_p[i] = 7;
 
+        eng::Audio::plays.clear();
         player(c.role)->press({});
 
         EXPECT_EQ(Main::_title.value_or(""), c.title);
+        EXPECT_EQ(eng::Audio::playCount("scr/click"), *c.title ? 1 : 0) << "a touch that acts clicks";
         EXPECT_EQ(Main::limit_r, c.fetch ? 1 : 0);
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(Main::rank[i], c.fetch ? 0 : 7);
