@@ -81,12 +81,13 @@ void cardResource(Object& o) {
     // Card pixels are 1.2 units; each label sits at the middle of its place on the card's art.
     st->cat = SceneKit::text("cat", &o, {0, -70, 0}, "", 32, kInk, 102, 3);
     st->point = SceneKit::text("point", &o, {72, 115, 0}, "", 30, kPink, 102, 0);
-    st->rem = SceneKit::text("rem", &o, {-72, 112, 0}, "", 40, Color::rgba(70, 130, 200), 102, 0);
+    // The plays badge sits in the top-left corner, clear of the rarity stars along the top middle.
+    st->rem = SceneKit::text("rem", &o, {-84, 116, 0}, "", 36, Color::rgba(70, 130, 200), 102, 0);
     st->vol = SceneKit::text("vol", &o, {-44, -119, 0}, "", 30, kInk, 102, 0);
     // The plays badge is drawn with its number, so a card with no plays left shows no empty badge.
     st->rem->sprite.emplace();
     st->rem->sprite->picture = "scr/badge";
-    st->rem->sprite->size = {84, 84};
+    st->rem->sprite->size = {72, 72};
     st->rem->sprite->order = 101;
     for (Object* l : {st->cat, st->point, st->rem, st->vol}) done(l);
 }

@@ -142,6 +142,14 @@ void Stage::step() {
     setText(vol, std::to_string(Main::neko_have[num]));
     setText(rem, Main::neko_rem[num] == 0 ? std::string() : std::to_string(Main::neko_rem[num]));
     if (rem && rem->sprite && rem->label) rem->sprite->visible = !rem->label->text.empty();
+    // No plays left this hour in collect mode: the card looks unavailable, the picture and its tier
+    // art greyed.
+    const bool spent = Menu_mgr::mode == 1 && Main::neko_rem[num] <= 0;
+    const eng::Color look = spent ? kSpent : eng::Color{1, 1, 1, 1};
+    for (eng::Object* k : kind)
+        if (k && k->sprite) k->sprite->color = look;
+    for (eng::Object* c : object().children())
+        if (c->name == "neko" && c->sprite) c->sprite->color = look;
     if (Menu_mgr::mode == 2 && vol && vol->label)
         vol->label->color = Main::neko_have[num] >= 1 ? eng::Color::rgba(0, 0, 0, 255) : eng::Color::rgba(255, 0, 0, 255);
 }

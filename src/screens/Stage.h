@@ -26,6 +26,7 @@ public:
     bool fix = false;              // landing sound played
     std::string sound = "scr/select";
     std::string sound1 = "scr/land";
+    static constexpr eng::Color kSpent{0.72f, 0.72f, 0.72f, 1};  // a card with no plays left
 
     // Set-up runs at the card's first frame: the menu counts the card and names it after making it.
     void start() override;

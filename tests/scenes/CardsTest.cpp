@@ -128,6 +128,36 @@ TEST_F(Cards, TallScreenRuleAtWidthTimesOnePointFour) {
     EXPECT_EQ(card(6)->tmp.y, 70);
 }
 
+// A card with no plays left this hour looks unavailable in collect mode: its art and picture greyed.
+// In versus mode plays do not count, and a card with plays looks as ever.
+TEST_F(Cards, ACardWithNoPlaysLeftLooksUnavailable) {
+    menu(108);
+    Main::neko_rem[4] = 0;
+    run(1);
+    auto look = [](int id) {
+        Object* o = &card(id)->object();
+        for (Object* c : o->children())
+            if (c->name == "neko") return c->sprite->color;
+        return eng::Color{};
+    };
+    auto art = [](int id) {
+        for (Object* k : card(id)->kind)
+            if (k && k->sprite && k->sprite->visible) return k->sprite->color;
+        return eng::Color{};
+    };
+    EXPECT_LT(look(4).r, 0.9f);
+    EXPECT_LT(art(4).g, 0.9f);
+    EXPECT_EQ(look(5), (eng::Color{1, 1, 1, 1}));
+    EXPECT_EQ(art(5), (eng::Color{1, 1, 1, 1}));
+    Menu_mgr::mode = 2;
+    run(1);
+    EXPECT_EQ(look(4), (eng::Color{1, 1, 1, 1})) << "versus takes no plays";
+    Menu_mgr::mode = 1;
+    Main::neko_rem[4] = 2;
+    run(1);
+    EXPECT_EQ(look(4), (eng::Color{1, 1, 1, 1})) << "plays again in a new hour";
+}
+
 TEST_F(Cards, LandingSoundOncePerCard) {
     menu(108);
     EXPECT_EQ(eng::Audio::playCount("scr/land"), 20);
