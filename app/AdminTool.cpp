@@ -240,6 +240,7 @@ int AdminTool::run(const std::vector<std::string>& args, std::ostream& out, std:
     dd->excludes(sv);
     app.add_option("--app-id", opts.appId, "the server's application id (env MOFU_APP_ID)");
     app.add_option("--client-key", opts.clientKey, "the server's client key (env MOFU_CLIENT_KEY)");
+    app.add_flag("--allow-http", opts.allowPlainHttp, "talk plain http to a server that is not on this machine");
     auto* rv = app.add_option("--rivals", rivals, "rival players a new embedded cloud.db gets")->check(CLI::NonNegativeNumber);
 
     long long version = 0;

@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
     app.add_option("--server", server.url, "cloud server URL, e.g. http://127.0.0.1:1337/parse (env MOFU_SERVER_URL)");
     app.add_option("--app-id", server.appId, "the server's application id (env MOFU_APP_ID)");
     app.add_option("--client-key", server.clientKey, "the server's client key (env MOFU_CLIENT_KEY)");
+    app.add_flag("--allow-http", server.allowPlainHttp,
+                 "talk plain http to a server that is not on this machine (anyone on the way can read and answer it)");
     int rivals = EmbeddedCloud::kDefaultRivals;
     app.add_option("--rivals", rivals, "rival players a new cloud.db of the embedded service gets (0: none)")
         ->check(CLI::Range(0, 1000));

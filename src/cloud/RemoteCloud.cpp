@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "cloud/CurlLibrary.h"
 
 #include "cloud/Cloud.h"
+#include "cloud/CloudAnswer.h"
 #include "cloud/CloudIds.h"
 #include "engine/FrameQueue.h"
 #include "engine/Log.h"
@@ -32,82 +34,59 @@ constexpr FieldName kFieldNames[] = {
 constexpr const char* kServiceUserClass = "_User";
 
 std::string serviceClass(const std::string& c) { return c == CloudUser::kClassName ? kServiceUserClass : c; }
-std::string gameClass(const std::string& c) { return c == kServiceUserClass ? CloudUser::kClassName : c; }
 
 bool isUserClass(const std::string& gameClassName) { return gameClassName == CloudUser::kClassName; }
 
-// Keys of a service record that are not the game's fields.
-bool serviceOwnKey(const std::string& k) {
-    return k == "objectId" || k == "createdAt" || k == "updatedAt" || k == "ACL" || k == "username" ||
-           k == "sessionToken" || k == "__type" || k == "className" || k == "emailVerified" || k == "authData" ||
-           k == "email" || k == "password";
-}
+// The largest page the game asks for is a few hundred kilobytes; a server sending more is not ours,
+// and its answer is cut off (a write failure for curl) before it takes the game's memory.
+constexpr std::size_t kMaxAnswerBytes = 8u << 20;
 
 size_t collect(char* data, size_t size, size_t n, void* out) {
-    static_cast<std::string*>(out)->append(data, size * n);
+    auto* answer = static_cast<std::string*>(out);
+    if (answer->size() + size * n > kMaxAnswerBytes) return 0;
+    answer->append(data, size * n);
     return size * n;
 }
 
-enum class Context { Plain, LogIn, Update };
-
-// The service's error codes as the game knows them.
-CloudError serviceError(int code, const std::string& message, Context ctx) {
-    switch (code) {
-        case 101:  // "object not found": a record we may not write looks absent
-            if (ctx == Context::LogIn) return CloudError(CloudError::LoginFailed, "unknown user name or wrong password");
-            if (ctx == Context::Update) return CloudError(CloudError::NoAccess, message);
-            return CloudError(CloudError::NotFound, message);
-        case 206:  // another account's user record
-        case 119:
-            return CloudError(CloudError::NoAccess, message);
-        default:
-            return CloudError(code, message);
-    }
+// The host part of a URL ("http://user@[::1]:80/x" -> "::1"), in lower case.
+std::string hostOf(const std::string& url) {
+    std::size_t at = url.find("://");
+    at = at == std::string::npos ? 0 : at + 3;
+    std::string authority = url.substr(at, url.find_first_of("/?#", at) - at);
+    if (const auto user = authority.rfind('@'); user != std::string::npos) authority.erase(0, user + 1);
+    std::string host;
+    if (!authority.empty() && authority[0] == '[') host = authority.substr(1, authority.find(']') - 1);
+    else host = authority.substr(0, authority.find(':'));
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return host;
 }
 
-CloudValue fromService(const json& v);
-
-CloudRecordPtr recordFromService(const std::string& gameClassName, const json& j) {
-    CloudRecordPtr r;
-    if (isUserClass(gameClassName)) {
-        auto u = CloudUser::make();
-        if (j.contains("username") && j["username"].is_string()) u->loadUserName(j["username"].get<std::string>());
-        r = u;
-    } else {
-        r = CloudRecord::make(gameClassName);
+bool loopbackHost(const std::string& host) {
+    if (host == "localhost" || host == "::1") return true;
+    // 127.0.0.0/8, written as four decimal parts.
+    if (!host.starts_with("127.")) return false;
+    int parts = 2;  // "127" and the one after its dot
+    for (std::size_t i = 4; i < host.size(); ++i) {
+        if (host[i] == '.') ++parts;
+        else if (!std::isdigit(static_cast<unsigned char>(host[i]))) return false;
     }
-    auto str = [&](const char* k) { return j.contains(k) && j[k].is_string() ? j[k].get<std::string>() : std::string(); };
-    r->applySaved(str("objectId"), str("createdAt"), str("updatedAt"));
-    for (const auto& [k, v] : j.items()) {
-        if (serviceOwnKey(k)) continue;
-        CloudValue val = fromService(v);
-        if (!val.isNone()) r->loadField(RemoteCloud::gameField(gameClassName, k), std::move(val));
-    }
-    return r;
+    return parts == 4 && host.back() != '.';
 }
 
-CloudValue fromService(const json& v) {
-    if (v.is_number_integer()) return CloudValue::fromJson(v);
-    if (v.is_number_float()) {
-        // Numbers are stored as doubles: a whole one within range is our integer.
-        double d = v.get<double>();
-        if (d == static_cast<double>(static_cast<long long>(d)) && d > -9.2e18 && d < 9.2e18)
-            return CloudValue(static_cast<long long>(d));
-        return {};
+using Context = CloudAnswer::Context;
+
+// Reads an answer with `read`; anything it throws all the same is the call's error, not the game's end.
+template <class F>
+void decode(std::optional<CloudError>& error, F&& read) {
+    if (error) return;
+    try {
+        error = read();
+    } catch (const std::exception& e) {
+        error = CloudError(CloudError::Network, std::string("the server's answer cannot be read: ") + e.what());
     }
-    if (v.is_string()) return CloudValue(v.get<std::string>());
-    if (v.is_object() && v.contains("__type") && v.contains("className") && v.contains("objectId") &&
-        v["className"].is_string() && v["objectId"].is_string()) {
-        CloudValue::Pointer p{gameClass(v["className"].get<std::string>()), v["objectId"].get<std::string>(), nullptr};
-        if (v["__type"] == "Object") p.record = recordFromService(p.className, v);
-        else if (v["__type"] != "Pointer") return {};
-        return CloudValue(std::move(p));
-    }
-    return {};
 }
 
 }  // namespace
-
 // -----------------------------------------------------------------------------------------------
 
 struct RemoteCloud::Impl {
@@ -128,6 +107,9 @@ struct RemoteCloud::Impl {
         std::optional<CloudError> error;
         json body;
     };
+
+    // Why requests are not sent at all ("" when they are).
+    std::string refused;
 
     void loop() {
         CURL* easy = nullptr;
@@ -208,6 +190,10 @@ struct RemoteCloud::Impl {
             }
             timeoutMs = std::min<long>(timeoutMs, static_cast<long>(left));
         }
+        if (!refused.empty()) {
+            out.error = CloudError(CloudError::Network, refused);
+            return out;
+        }
         const CurlLibrary* curl = CurlLibrary::get();
         if (!curl || !easy) {
             out.error = CloudError(CloudError::Network, std::string("no answer from the server: ") +
@@ -247,7 +233,7 @@ struct RemoteCloud::Impl {
         curl->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, pastCloseDeadline);
         curl->easy_setopt(easy, CURLOPT_XFERINFODATA, this);
         curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, opts.allowPlainHttp || loopbackHost(hostOf(opts.url)) ? "http,https" : "https");
         CURLcode rc = curl->easy_perform(easy);
         long status = 0;
         curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -256,23 +242,15 @@ struct RemoteCloud::Impl {
             out.error = CloudError(CloudError::Network, std::string("no answer from the server: ") + curl->easy_strerror(rc));
             return out;
         }
-        out.body = json::parse(answer, nullptr, false);
-        if (out.body.is_discarded() || !out.body.is_object()) {
-            out.error = CloudError(CloudError::Network, "the server's answer is not the service's (HTTP " + std::to_string(status) + ")");
-            out.body = json::object();
-            return out;
-        }
-        if (out.body.contains("code") && out.body["code"].is_number_integer()) {
-            std::string msg = out.body.contains("error") && out.body["error"].is_string() ? out.body["error"].get<std::string>() : "refused";
-            out.error = serviceError(out.body["code"].get<int>(), msg, ctx);
-        } else if (status == 403 && out.body.value("error", "") == "unauthorized") {
+        decode(out.error, [&] { return CloudAnswer::parse(answer, status, ctx, out.body); });
+        const auto said = out.body.find("error");
+        if (status == 403 && said != out.body.end() && said->is_string() && *said == "unauthorized" &&
+            !out.body.contains("code")) {
             out.error = CloudError(CloudError::NoAccess, "the server refused the application id or the client key");
             if (!refusedKeysSaid.exchange(true))
                 eng::Log::error("the server refused the application id \"" + opts.appId +
                                 "\" or the client key: give the game the MOFU_APP_ID and MOFU_CLIENT_KEY the server "
                                 "was started with (or --app-id, --client-key)");
-        } else if (status >= 400) {
-            out.error = CloudError(CloudError::Network, "the server answered HTTP " + std::to_string(status));
         }
         return out;
     }
@@ -364,6 +342,13 @@ RemoteCloud::RemoteCloud(Options options) : impl_(std::make_shared<Impl>()) {
     while (!options.url.empty() && options.url.back() == '/') options.url.pop_back();
     impl_->opts = std::move(options);
     eng::Log::secret(impl_->opts.masterKey);
+    // Plain http lets anyone on the way read the account's session and answer in the server's place:
+    // only to this machine, unless asked for.
+    std::string scheme = impl_->opts.url.substr(0, impl_->opts.url.find("://"));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "https" && !(scheme == "http" && (impl_->opts.allowPlainHttp || loopbackHost(hostOf(impl_->opts.url)))))
+        impl_->refused = "not sent: the server's address must be https (plain http only to this machine, or with "
+                         "--allow-http): " + impl_->opts.url;
     impl_->thread = std::thread([impl = impl_.get()] { impl->loop(); });
 }
 
@@ -393,14 +378,15 @@ void RemoteCloud::signUp(const CloudUserPtr& user, Done done) {
     auto impl = impl_;
     impl_->submit([impl, user, done, body = std::move(body)](CURL* easy) -> std::function<void()> {
         auto reply = impl->request(easy, "POST", "/users", "", &body, Context::Plain, false);
-        if (!reply.error) impl->setSessionToken(reply.body.value("sessionToken", ""));
-        return [impl, user, done, reply] {
-            if (!reply.error) {
-                std::string created = reply.body.value("createdAt", "");
-                user->applySaved(reply.body.value("objectId", ""), created, created);
+        CloudAnswer::Saved saved;
+        decode(reply.error, [&] { return CloudAnswer::signedUp(reply.body, saved); });
+        if (!reply.error) impl->setSessionToken(saved.sessionToken);
+        return [impl, user, done, err = reply.error, saved] {
+            if (!err) {
+                user->applySaved(saved.objectId, saved.createdAt, saved.createdAt);
                 impl->current = user;
             }
-            if (done) done(reply.error);
+            if (done) done(err);
         };
     });
 }
@@ -415,13 +401,13 @@ void RemoteCloud::logIn(const std::string& userName, const std::string& password
     impl_->submit([impl, done, body = std::move(body)](CURL* easy) -> std::function<void()> {
         auto reply = impl->request(easy, "POST", "/login", "", &body, Context::LogIn, false);
         CloudUserPtr user;
-        if (!reply.error) {
-            impl->setSessionToken(reply.body.value("sessionToken", ""));
-            user = std::static_pointer_cast<CloudUser>(recordFromService(CloudUser::kClassName, reply.body));
-        }
-        return [impl, done, reply, user] {
+        std::string token;
+        decode(reply.error, [&] { return CloudAnswer::loggedIn(reply.body, user, token); });
+        if (reply.error) user.reset();
+        else impl->setSessionToken(token);
+        return [impl, done, err = reply.error, user] {
             if (user) impl->current = user;
-            if (done) done(reply.error);
+            if (done) done(err);
         };
     });
 }
@@ -454,16 +440,16 @@ void RemoteCloud::save(const CloudRecordPtr& record, Done done) {
         if (acl) body["ACL"] = aclToService(*acl, aclOwner);
         auto reply = impl->request(easy, id.empty() ? "POST" : "PUT", path, "", &body,
                                    id.empty() ? Context::Plain : Context::Update);
-        return [record, done, reply, id, created] {
-            if (!reply.error) {
-                if (id.empty()) {
-                    std::string c = reply.body.value("createdAt", "");
-                    record->applySaved(reply.body.value("objectId", ""), c, c);
-                } else {
-                    record->applySaved(id, created, reply.body.value("updatedAt", ""));
-                }
+        CloudAnswer::Saved saved;
+        decode(reply.error, [&] {
+            return id.empty() ? CloudAnswer::created(reply.body, saved) : CloudAnswer::updated(reply.body, saved);
+        });
+        return [record, done, err = reply.error, saved, id, created] {
+            if (!err) {
+                if (id.empty()) record->applySaved(saved.objectId, saved.createdAt, saved.createdAt);
+                else record->applySaved(id, created, saved.updatedAt);
             }
-            if (done) done(reply.error);
+            if (done) done(err);
         };
     });
 }
@@ -542,14 +528,8 @@ void RemoteCloud::find(const CloudQuery& query, FindDone done) {
         if (!sq.include.empty()) qs += "&include=" + impl->escape(easy, sq.include);
         auto reply = impl->request(easy, "GET", "/classes/" + serviceClass(cls), qs, nullptr, Context::Plain);
         std::vector<CloudRecordPtr> rows;
-        if (!reply.error) {
-            if (!reply.body.contains("results") || !reply.body["results"].is_array()) {
-                reply.error = CloudError(CloudError::Network, "the server's answer has no results");
-            } else {
-                for (const auto& j : reply.body["results"])
-                    if (j.is_object()) rows.push_back(recordFromService(cls, j));
-            }
-        }
+        decode(reply.error, [&] { return CloudAnswer::found(reply.body, cls, rows); });
+        if (reply.error) rows.clear();
         // The answer's text stays here; the rows go back once the caller has had them.
         return [done, err = std::move(reply.error), rows = std::move(rows), self = std::weak_ptr<Impl>(impl)]() mutable {
             if (done) done(err, err ? std::vector<CloudRecordPtr>{} : rows);
@@ -576,12 +556,9 @@ void RemoteCloud::count(const CloudQuery& query, CountDone done) {
         std::string qs = "where=" + impl->escape(easy, sq.where.dump()) + "&count=1&limit=0";
         auto reply = impl->request(easy, "GET", "/classes/" + serviceClass(cls), qs, nullptr, Context::Plain);
         long long n = 0;
-        if (!reply.error) {
-            if (reply.body.contains("count") && reply.body["count"].is_number_integer()) n = reply.body["count"].get<long long>();
-            else reply.error = CloudError(CloudError::Network, "the server's answer has no count");
-        }
-        return [done, reply, n] {
-            if (done) done(reply.error, reply.error ? 0 : n);
+        decode(reply.error, [&] { return CloudAnswer::counted(reply.body, n); });
+        return [done, err = reply.error, n] {
+            if (done) done(err, err ? 0 : n);
         };
     });
 }

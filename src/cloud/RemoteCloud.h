@@ -10,7 +10,8 @@
 // client's own thread (one connection, answers in the order asked), so a frame never waits on the
 // network; every answer reaches the game through the frame queue like the embedded service's.
 // No answer within the timeout, a refused connection or a reply that is not the service's is a
-// Network error. https works when the URL says so.
+// Network error. The address must be https, or plain http to this machine's loopback (127.0.0.1,
+// ::1, localhost) unless allowPlainHttp says otherwise. What a server answers is read by CloudAnswer.
 //
 // The service refuses field names that start with a digit; the game's ranking fields do, so this
 // client renames them on the way (one table, in the source) and the game keeps its own names.
@@ -25,6 +26,8 @@ public:
         // How long closing the game may still spend sending what is queued; offline, every
         // queued save would otherwise wait out its own timeout before the process can end.
         long closeGraceMs = 2000;
+        // Plain http to a host other than this machine's loopback; off, every request fails unsent.
+        bool allowPlainHttp = false;
     };
     // The default settings with MOFU_SERVER_URL, MOFU_APP_ID and MOFU_CLIENT_KEY applied.
     static Options fromEnvironment();

@@ -16,6 +16,8 @@
 
 #include "cloud/Cloud.h"
 #include "cloud/CloudIds.h"
+#include "cloud/CloudQuery.h"
+#include "cloud/CloudUser.h"
 #include "cloud/RemoteCloud.h"
 #include "engine/FrameQueue.h"
 #include "support/FreshProcess.h"
@@ -258,6 +260,112 @@ TEST_F(RemoteCloudTest, AnAnswerThatIsNotTheServicesIsAnError) {
         EXPECT_EQ(calls, 1);
         ASSERT_TRUE(err);
         EXPECT_EQ(err->code(), std::string(c.what) == "a refusal" ? CloudError::NoAccess : CloudError::Network);
+    }
+}
+
+// Whatever a server (or anyone on the way) answers, the call ends with its error and the game goes
+// on: ids and tokens of the wrong type, numbers out of range, nesting that would take the stack.
+TEST_F(RemoteCloudTest, AHostileAnswerIsTheCallsErrorNeverACrash) {
+    std::string deep = R"({"results":[{"objectId":"r1","owner":)";
+    for (int i = 0; i < 20000; ++i) deep += R"({"__type":"Object","className":"_User","objectId":"u","owner":)";
+    deep += "null" + std::string(20000, '}') + "}]}";
+    enum Call { signUp, logIn, create, update, find, count };
+    const struct {
+        const char* what;
+        Call call;
+        std::string body;
+    } cases[] = {
+        {"a sign-up's id as a number", signUp, R"({"objectId":12,"createdAt":"2027-01-04T00:00:00.000Z","sessionToken":"r:1"})"},
+        {"a sign-up without an id", signUp, R"({"createdAt":"2027-01-04T00:00:00.000Z","sessionToken":"r:1"})"},
+        {"a log-in's token as a number", logIn, R"({"objectId":"u1","username":"d","sessionToken":5})"},
+        {"a log-in's id as an object", logIn, R"({"objectId":{"a":1},"sessionToken":"r:1"})"},
+        {"a new record's id as a list", create, R"({"objectId":["x"],"createdAt":"2027-01-04T00:00:00.000Z"})"},
+        {"a new record's time as a number", create, R"({"objectId":"x","createdAt":1})"},
+        {"an update's time as an object", update, R"({"updatedAt":{"a":1}})"},
+        {"an owner nested 20,000 deep", find, deep},
+        {"a code past every int", find, R"({"code":99999999999,"error":"x"})"},
+        {"a count no int holds", count, R"({"count":1e300})"},
+        {"a negative count", count, R"({"count":-5})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SlowServer stub(c.body);
+        RemoteCloud client(at(stub.url()));
+        std::optional<CloudError> err;
+        int calls = 0;
+        const auto doneOne = [&](const std::optional<CloudError>& e) { err = e, ++calls; };
+        auto user = CloudUser::make();
+        user->setUserName("device");
+        user->setPassword("pw");
+        auto rec = CloudRecord::make("rank00");
+        switch (c.call) {
+            case signUp: client.signUp(user, doneOne); break;
+            case logIn: client.logIn("device", "pw", doneOne); break;
+            case create: client.save(rec, doneOne); break;
+            case update:
+                rec->applySaved("r1", "2027-01-04T00:00:00.000Z", "2027-01-04T00:00:00.000Z");
+                client.save(rec, doneOne);
+                break;
+            case find:
+                client.find(CloudQuery("rank00"), [&](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>&) {
+                    doneOne(e);
+                });
+                break;
+            case count: client.count(CloudQuery("rank00"), [&](const std::optional<CloudError>& e, long long) { doneOne(e); }); break;
+        }
+        while (calls == 0 || eng::FrameQueue::pending() > 0) eng::FrameQueue::runPending();
+        EXPECT_EQ(calls, 1);
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err->code(), CloudError::Network) << err->what();
+        EXPECT_EQ(client.currentUser(), nullptr) << "no account from a bad answer";
+        EXPECT_EQ(user->objectId(), "");
+    }
+}
+
+// A value of a record read back is a number the game can hold, or nothing.
+TEST_F(RemoteCloudTest, ANumberNoIntegerHoldsReadsAsNoValue) {
+    SlowServer stub(R"({"results":[{"objectId":"r1","f11col":1e300,"f12ver":3.0,"f03name":"ok","x":-1e19}]})");
+    RemoteCloud client(at(stub.url()));
+    std::vector<CloudRecordPtr> rows;
+    bool done = false;
+    client.find(CloudQuery("rank00"), [&](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>& r) {
+        EXPECT_FALSE(e);
+        rows = r, done = true;
+    });
+    while (!done) eng::FrameQueue::runPending();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FALSE(rows[0]->has("11col"));
+    EXPECT_FALSE(rows[0]->has("x"));
+    EXPECT_EQ(rows[0]->int32("12ver"), 3);
+    EXPECT_EQ(rows[0]->text("03name"), "ok");
+}
+
+// Plain http only to this machine, unless the player's settings say otherwise: nothing is sent.
+TEST_F(RemoteCloudTest, PlainHttpGoesOnlyToThisMachine) {
+    const struct {
+        const char* url;
+        bool allow, refused;
+    } cases[] = {
+        {"http://192.0.2.1/parse", false, true},
+        {"http://127.0.0.1.example.com:1/parse", false, true},
+        {"http://127.0.0.1@192.0.2.1:1/parse", false, true},
+        {"ftp://127.0.0.1:1/parse", false, true},
+        {"HTTP://127.0.0.1:1/parse", false, false},
+        {"http://localhost:1/parse", false, false},
+        {"http://user@[::1]:1/parse", false, false},
+        {"http://192.0.2.1:1/parse", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto o = at(c.url, 300);
+        o.allowPlainHttp = c.allow;
+        RemoteCloud client(o);
+        std::optional<CloudError> err;
+        bool done = false;
+        client.count(CloudQuery("rank00"), [&](const std::optional<CloudError>& e, long long) { err = e, done = true; });
+        while (!done) eng::FrameQueue::runPending();
+        ASSERT_TRUE(err) << "nothing answers there";
+        EXPECT_EQ(std::string(err->what()).find("must be https") != std::string::npos, c.refused) << err->what();
     }
 }
 
