@@ -1,5 +1,7 @@
 #include "engine/Program.h"
 
+#include "engine/FolderLock.h"
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -23,6 +25,7 @@
 #include "engine/DateTime.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/FolderLock.h"
 #include "engine/FrameQueue.h"
 #include "engine/FrameStats.h"
 #include "engine/HeadlessBackend.h"
@@ -83,6 +86,19 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
     if (ec) {
         Log::error(fmt::format("cannot use the data folder {}: {}", dataDir_, ec.message()));
         return 2;
+    }
+    // One copy of the game per folder: a second one goes away before touching anything.
+    std::string why;
+    switch (FolderLock::take(dataDir_, why)) {
+        case FolderLock::Taken::busy:
+            Log::error(fmt::format("already running in this folder ({})", dataDir_));
+            return kAlreadyRunning;
+        case FolderLock::Taken::unlockable:
+            // A folder that cannot take the lock file (read-only) cannot take a save either.
+            Log::error(fmt::format("cannot lock the data folder {}: {}", dataDir_, why));
+            break;
+        case FolderLock::Taken::held:
+            break;
     }
     Device::setDataDir(dataDir_);
     if (opts.clock) {

@@ -35,6 +35,8 @@ public:
     };
 
     static int run(const ProgramOptions& opts, const Game& game);
+    // run()'s status when another process of the game holds the data folder.
+    static constexpr int kAlreadyRunning = 4;
     // A simulated new process on the same data folder: every class-wide field back to its start value,
     // all objects gone, the store reopened, the first scene loaded at the next frame.
     static void restart();
