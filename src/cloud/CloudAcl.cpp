@@ -35,10 +35,11 @@ nlohmann::json CloudAcl::toJson() const {
 CloudAcl CloudAcl::fromJson(const nlohmann::json& j) {
     CloudAcl a;
     if (!j.is_object()) return a;
-    for (const auto& [k, v] : j.items()) {
+    for (const auto& item : j.items()) {
+        const nlohmann::json& v = item.value();
         if (!v.is_object()) continue;
         auto flag = [&](const char* n) { return v.contains(n) && v[n].is_boolean() && v[n].get<bool>(); };
-        a.entries_[k] = Rights{flag("read"), flag("write")};
+        a.entries_[item.key()] = Rights{flag("read"), flag("write")};
     }
     return a;
 }

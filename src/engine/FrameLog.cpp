@@ -132,6 +132,13 @@ std::vector<FrameLog::Frame> FrameLog::parse(std::string_view b, std::size_t* us
 
 FrameLog::Opened FrameLog::open(const std::string& path, std::size_t capacity) {
     close();
+#ifdef __EMSCRIPTEN__
+    // A browser's files have no shared mappings: what is written to one would never reach the file
+    // the page stores. There the store writes each frame into its database.
+    (void)path;
+    (void)capacity;
+    return Opened::failed;
+#endif
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return Opened::failed;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -35,8 +35,19 @@
 #include "engine/Script.h"
 #include "engine/SqliteFile.h"
 #include "engine/Store.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/WebLoop.h"
+#endif
 
 namespace eng {
+
+namespace {
+// The window's loop state lives here rather than on run()'s stack: in a browser run() hands the loop
+// to the browser's frame callback and returns.
+std::unique_ptr<Backend> gBackend;
+std::vector<InputEvent> gEvents;
+std::chrono::steady_clock::time_point gNext;
+}  // namespace
 
 ProgramOptions Program::opts_;
 Program::Game Program::game_;
@@ -116,7 +127,14 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
         return 2;
     }
 
-    std::unique_ptr<Backend> backend;
+    std::unique_ptr<Backend>& backend = gBackend;
+    // Gone when run() returns (after the engine lets go of it), unless the browser carries on the loop.
+    struct Release {
+        bool keep = false;
+        ~Release() {
+            if (!keep) gBackend.reset();
+        }
+    } release;
     if (!opts.headless) {
         std::string error = "this build has no window";
         if (game.openWindow) backend = game.openWindow(opts.width, opts.height, error);
@@ -154,9 +172,10 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
     // One turn of the window's loop: events, then a frame, or a held frame shown again while its art is
     // being made (the logic waits with it), then the wait for the next tick. True when a frame ran.
     using clock = std::chrono::steady_clock;
-    auto next = clock::now();
-    std::vector<InputEvent> events;
-    auto windowTurn = [&]() {
+    gNext = clock::now();
+    auto windowTurn = []() {
+        const std::unique_ptr<Backend>& backend = gBackend;
+        std::vector<InputEvent>& events = gEvents;
         events.clear();
         backend->poll(events);
         for (auto& e : events) {
@@ -176,15 +195,28 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
             }
             FrameStats::endFrame(!backend->held());
         }
+#ifndef __EMSCRIPTEN__  // a browser calls each turn at its display's refresh
         int fps = Device::targetFrameRate > 0 ? Device::targetFrameRate : 60;
+        auto& next = gNext;
         next += std::chrono::microseconds(1000000 / fps);
         auto now = clock::now();
         if (next > now)
             std::this_thread::sleep_until(next);
         else if (now - next > std::chrono::milliseconds(100))
             next = now;  // fell far behind (a breakpoint, a stall): don't race to catch up
+#endif
         return ran;
     };
+
+#ifdef __EMSCRIPTEN__
+    if (backend->hasWindow()) {
+        // The browser runs the loop from here on, and the page stays open: nothing ends the run.
+        Script::Hooks hooks{[] { restart(); }, [](const std::string& path) { return gBackend->screenshot(path); }};
+        WebLoop::run(windowTurn, opts.script, hooks);
+        release.keep = true;
+        return 0;
+    }
+#endif
 
     int status = 0;
     if (!opts.script.empty()) {

@@ -84,8 +84,14 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
     Audio::sink.music = [this](const std::string& c, bool loop) { playMusic(c, loop); };
     Audio::sink.stopMusic = [this] { stopMusic(); };
     Audio::sink.fadeOutMusic = [this](int ms) { fadeOutMusic(ms); };
+#ifdef __EMSCRIPTEN__
+    // A browser's sound is reachable from the page's thread only; the clips still load on the thread.
+    openSound();
+#endif
     preparer_ = std::thread([this] {
+#ifndef __EMSCRIPTEN__
         openSound();
+#endif
         prepareChunks();
         SDL_TLSCleanup();  // SDL's error text for this thread, which SDL itself did not start
     });
