@@ -39,10 +39,12 @@ target_compile_options(mofu_web PRIVATE ${MOFU_WEB_FLAGS} -Wall -Wextra -Wno-mis
   -include ${CMAKE_SOURCE_DIR}/web/compat.h)
 # The fonts are in the page's data file: the emoji cut down under /fonts, the Japanese face where
 # Debian puts it.
-target_compile_definitions(mofu_web PRIVATE MOFU_FONTS_DIR="/fonts" MOFU_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# A page loads no libraries at run time: SDL_image and SDL_mixer are linked (engine/LibraryLoader).
+target_compile_definitions(mofu_web PRIVATE MOFU_FONTS_DIR="/fonts" MOFU_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  MOFU_LINK_OPTIONAL)
 target_link_libraries(mofu_web PRIVATE
   ${D}/lib/libSDL2_ttf.a ${D}/lib/libfreetype.a ${D}/lib/libpng16.a ${D}/lib/libz.a
-  ${D}/lib/libSDL2_mixer.a ${D}/lib/libSDL2.a ${D}/lib/libsqlite3.a ${D}/lib/libfmt.a ${D}/lib/libnettle.a)
+  ${D}/lib/libSDL2_image.a ${D}/lib/libSDL2_mixer.a ${D}/lib/libSDL2.a ${D}/lib/libsqlite3.a ${D}/lib/libfmt.a ${D}/lib/libnettle.a)
 target_link_options(mofu_web PRIVATE ${MOFU_WEB_FLAGS}
   # The painters, the store's and the cloud's threads, the sound loader and the script: started
   # before main, as a browser starts a worker only between frames.

@@ -69,6 +69,9 @@ const config = {
   // Only the routes the game's client uses: no installations, roles, sessions, batches, schemas,
   // files, push or config for anyone without the master key.
   routeAllowList: routesOfTheGame(withTestClasses),
+  // The browser game calls from its page's origin: MOFU_ALLOW_ORIGIN names the origins answered
+  // (comma-separated, e.g. https://game.example); unset, any origin, never with credentials.
+  ...(process.env.MOFU_ALLOW_ORIGIN ? { allowOrigin: process.env.MOFU_ALLOW_ORIGIN.split(',').map((o) => o.trim()) } : {}),
   allowClientClassCreation: false,
   enableAnonymousUsers: false,
   // A user record is readable by everyone for the opponent search; the fields that are not the

@@ -174,26 +174,25 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
     using clock = std::chrono::steady_clock;
     gNext = clock::now();
     auto windowTurn = []() {
-        const std::unique_ptr<Backend>& backend = gBackend;
         std::vector<InputEvent>& events = gEvents;
         events.clear();
-        backend->poll(events);
+        gBackend->poll(events);
         for (auto& e : events) {
             if (e.kind == InputEvent::Kind::Quit)
                 Device::quitRequested = true;
             else
                 Engine::queueInput(e);
         }
-        bool ran = !backend->held();
+        bool ran = !gBackend->held();
         if (ran) {
             Engine::frame();
         } else {
             FrameStats::beginFrame();
             {
                 FrameStats::Scope draw(FrameStats::Part::Draw);
-                backend->present();
+                gBackend->present();
             }
-            FrameStats::endFrame(!backend->held());
+            FrameStats::endFrame(!gBackend->held());
         }
 #ifndef __EMSCRIPTEN__  // a browser calls each turn at its display's refresh
         int fps = Device::targetFrameRate > 0 ? Device::targetFrameRate : 60;

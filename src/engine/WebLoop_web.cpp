@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -171,6 +172,9 @@ EMSCRIPTEN_KEEPALIVE const char* mofu_where(const char* name) {
     text = j.dump();
     return text.c_str();
 }
+
+// Files the game keeps open (the frame statistics) written out, for the page to read them.
+EMSCRIPTEN_KEEPALIVE void mofu_flush_files() { std::fflush(nullptr); }
 
 // The browser's back gesture (the page's history entry) is the back key.
 EMSCRIPTEN_KEEPALIVE void mofu_back() { eng::Engine::queueInput(eng::InputEvent{eng::InputEvent::Kind::Back, 0, 0, {}}); }

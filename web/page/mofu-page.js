@@ -130,7 +130,8 @@
 
   // --- the address's query: the desktop's flags ---------------------------------------------------
   const FLAGS = { seed: '--seed', clock: '--clock', rivals: '--rivals', scene: '--scene', frames: '--frames',
-                  server: '--server', 'app-id': '--app-id', 'client-key': '--client-key' };
+                  server: '--server', 'app-id': '--app-id', 'client-key': '--client-key',
+                  'frame-stats': '--frame-stats' };
 
   async function gameArguments(query) {
     const args = ['--data-dir', SAVE_DIR];
@@ -238,7 +239,7 @@
       arguments: game.args,
       mofuPage: {
         frameShown() {
-          window.mofu.timing.firstFrame = performance.now() - t0;
+          window.mofu.timing.firstFrame = performance.now();  // from the page's opening
           $('cover').style.display = 'none';
           window.mofu.ready = true;
         },
