@@ -5,9 +5,36 @@
 
 #include <cstddef>
 
+#include <emscripten.h>
+
+// The browser's crypto.getRandomValues refuses a view of shared memory (and with threads all of the
+// program's memory is shared): the bytes are drawn into a buffer of their own, then copied in.
+EM_JS(int, mofu_random_bytes, (unsigned char* out, size_t n), {
+    try {
+        const bytes = new Uint8Array(n);
+        crypto.getRandomValues(bytes);
+        HEAPU8.set(bytes, out);
+        return 0;
+    } catch (e) {
+        return -1;
+    }
+});
+
 extern "C" {
 
-// Random bytes from the browser's crypto.getRandomValues, which getentropy reads, 256 at a time.
+// What std::random_device and the C library read; at most 256 bytes a call, as the call promises.
+int getentropy(void* buf, size_t n) {
+    if (n > 256) {
+        errno = EIO;
+        return -1;
+    }
+    if (mofu_random_bytes(static_cast<unsigned char*>(buf), n) != 0) {
+        errno = EIO;
+        return -1;
+    }
+    return 0;
+}
+
 ssize_t getrandom(void* buf, size_t n, unsigned /*flags*/) {
     auto* p = static_cast<unsigned char*>(buf);
     for (size_t done = 0; done < n;) {

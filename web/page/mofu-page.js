@@ -293,9 +293,15 @@
 
   // One tab plays the save at a time: another tab of the game says so instead of writing the same
   // save at the same time.
-  if (navigator.locks && navigator.locks.request) {
+  // A page reloaded or just closed lets go of it a moment after the new one asks: asked again for a
+  // few seconds before saying so.
+  function takeSave(triesLeft) {
     navigator.locks.request('mofu-save', { ifAvailable: true }, (lock) => {
       if (!lock) {
+        if (triesLeft > 0) {
+          setTimeout(() => takeSave(triesLeft - 1), 250);
+          return null;
+        }
         fail('もふもふは べつのタブで ひらかれています。そちらを とじてから、このページを よみこみなおしてください。');
         window.mofu.elsewhere = true;
         return null;
@@ -303,6 +309,9 @@
       start();
       return new Promise(() => {});  // held while the page lives
     });
+  }
+  if (navigator.locks && navigator.locks.request) {
+    takeSave(12);
   } else {
     start();
   }
