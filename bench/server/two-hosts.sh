@@ -3,7 +3,8 @@
 # makes (and removes): the game's two devices play through the balancer, then CLIENTS accounts
 # write for SECONDS while the first host is killed halfway. Every acknowledged save must be in the
 # database afterwards. All traffic stays inside these namespaces (10.231.0.0/24 on a bridge of
-# their own). Needs root (network namespaces), haproxy, PostgreSQL 15, node, and a build.
+# their own). Needs root (network namespaces), haproxy, PostgreSQL 15, node, and a build (build/, or
+# $MOFU_BUILD); without them it says which and exits 3 (ctest counts that as skipped).
 # Usage: bench/server/two-hosts.sh [CLIENTS=20] [SECONDS=20]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -14,7 +15,12 @@ command -v haproxy >/dev/null || { echo "two-hosts: haproxy is not installed (sc
 pgbin=""
 for v in 15 16 17; do [ -x "/usr/lib/postgresql/$v/bin/initdb" ] && { pgbin=/usr/lib/postgresql/$v/bin; break; }; done
 [ -n "$pgbin" ] || { echo "two-hosts: PostgreSQL is not installed" >&2; exit 3; }
-[ -x "$root/build/mofu" ] || { echo "two-hosts: build first (scripts/build)" >&2; exit 3; }
+bin=${MOFU_BUILD:-$root/build}
+[ -x "$bin/mofu" ] || { echo "two-hosts: build first (scripts/build)" >&2; exit 3; }
+command -v node >/dev/null || { echo "two-hosts: node is not installed" >&2; exit 3; }
+probe=mofu-probe-$$
+ip netns add "$probe" 2>/dev/null || { echo "two-hosts: cannot make network namespaces here" >&2; exit 3; }
+ip netns del "$probe"
 # The server's npm packages, as server-start installs them.
 (cd "$root/server" && [ -d node_modules/parse-server ] || npm ci --no-audit --no-fund --loglevel=error >&2)
 
@@ -122,8 +128,8 @@ done
 mkdir -p "$work/srv"
 cp "$work/master.key" "$work/srv/master.key"
 printf 'export MOFU_SERVER_URL=%s\nexport MOFU_APP_ID=mofu\nexport MOFU_CLIENT_KEY=mofu-client\n' "$url" > "$work/srv/env"
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy in_ns lb "$root/tests/server/two-devices.sh" "$root/build/mofu" \
-  "$root/build/mofu-admin" "$work/srv" "$work/devices"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy in_ns lb "$root/tests/server/two-devices.sh" "$bin/mofu" \
+  "$bin/mofu-admin" "$work/srv" "$work/devices"
 
 # --- writes while a host is killed --------------------------------------------------------------
 week=$(python3 -c 'import datetime as d; t = d.date.today(); print((t - d.timedelta(days=t.weekday())).strftime("%Y/%m/%d"))')
