@@ -423,6 +423,12 @@ TEST_F(AssetsWorkerTest, AReleaseTakesTheScaledCopyWithIt) {
     EXPECT_FALSE(eng::Assets::takeScaled("made here", 1, 1, out));
 
     picture("by a worker", true);
+    // A picture made and not handed over fills the share of painting ahead, so the worker paints only
+    // what is asked: otherwise it may start on "by a worker" ahead of the request, and a release then
+    // meets a picture painted ahead, not one read for a scaled copy.
+    constexpr int kHeldW = static_cast<int>(eng::Assets::kPaintAheadBytes / 4 / 64);
+    eng::Assets::addPictureLazy("held", [] { return eng::Image(kHeldW, 64); });
+    ASSERT_NE(eng::Assets::picture("held"), nullptr);
     eng::Assets::startWorkers(1);
     eng::Assets::askScaled("by a worker", 1, 1);  // painted first, as it was never made
     waitStarted();
