@@ -15,14 +15,7 @@ void CloudClientSuite::SetUp() {
     FreshProcess::SetUp();
     if (GetParam().unavailable)
         if (auto why = GetParam().unavailable()) GTEST_SKIP() << *why;
-    const char* tmp = std::getenv("MOFU_TEST_TMP");
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string leaf = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& ch : leaf)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    place_ = (fs::path(tmp && *tmp ? tmp : fs::temp_directory_path().string()) / "cloud-suite" / leaf).string();
-    fs::remove_all(place_);
-    fs::create_directories(place_);
+    place_ = tmp_.str();
     client_ = device();
 }
 

@@ -15,6 +15,7 @@
 
 #include "cloud/CloudClient.h"
 #include "support/FreshProcess.h"
+#include "support/TestDir.h"
 
 struct CloudBackendFactory {
     std::string name;
@@ -64,6 +65,7 @@ protected:
     // The "03name" of each record, in order.
     static std::vector<std::string> names(const std::vector<CloudRecordPtr>& rows);
 
+    TestDir tmp_{"cloud-suite"};
     std::string place_;
     std::unique_ptr<CloudClient> client_;
 };

@@ -18,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/Store.h"
 #include "support/FreshProcess.h"
+#include "support/TestDir.h"
 
 namespace fs = std::filesystem;
 using eng::Clock;
@@ -237,11 +238,7 @@ class DeviceTest : public FreshProcess {
 protected:
     void SetUp() override {
         FreshProcess::SetUp();
-        const char* base = std::getenv("MOFU_TEST_TMP");
-        root = fs::path(base ? base : "/tmp") /
-               (std::string("device-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                std::to_string(getpid()));
-        fs::remove_all(root);
+        root = tmp_.path();
         fs::create_directories(root / "a");
         savedDir = Device::dataDir();
         Device::setDataDir((root / "a").string());
@@ -249,8 +246,8 @@ protected:
     void TearDown() override {
         FreshProcess::TearDown();
         Device::setDataDir(savedDir);
-        fs::remove_all(root);
     }
+    TestDir tmp_{"device"};
     static std::string idFileText(const fs::path& dir) {
         std::ifstream in(dir / Device::kIdFile, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

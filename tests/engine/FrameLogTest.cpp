@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/FrameLog.h"
+#include "support/TestDir.h"
 
 using eng::FrameLog;
 
@@ -92,9 +93,8 @@ TEST(FrameLogTest, ATornOrChangedRecordEndsTheLogThere) {
 // Through the file: records written, the log started over and written again reads as the new
 // records only, at the next open too; a log another holder has locked is not ours.
 TEST(FrameLogTest, AStartedOverLogHoldsOnlyTheNewRecords) {
-    const char* base = std::getenv("MOFU_TEST_TMP");
-    const std::string path = std::string(base ? base : "/tmp") + "/framelog-" + std::to_string(getpid());
-    std::remove(path.c_str());
+    const TestDir tmp("framelog");
+    const std::string path = (tmp / "log").string();
     std::string big, small;
     FrameLog::addString(big, "name", std::string(300, 'x'));
     FrameLog::addInt(small, "n", 1);
@@ -123,7 +123,6 @@ TEST(FrameLogTest, AStartedOverLogHoldsOnlyTheNewRecords) {
         log.clear(true);
         EXPECT_TRUE(FrameLog::parse(log.bytes()).empty());
     }
-    std::remove(path.c_str());
 }
 
 // The frames after a start write the head of the log: its pages do not fault in a frame, also after
@@ -132,10 +131,8 @@ TEST(FrameLogTest, AStartedOverLogHoldsOnlyTheNewRecords) {
 // stack page, a sanitizer's records, the kernel's sampling of memory placement). A busy machine can
 // add its own, hence its suite's name: it runs apart, one test at a time.
 TEST(FrameLogMachine, TheHeadOfTheLogIsWrittenWithoutPageFaults) {
-    const char* base = std::getenv("MOFU_TEST_TMP");
-    const std::string dir = std::string(base ? base : "/tmp") + "/framelog-warm-" + std::to_string(getpid());
-    const std::string path = dir + "-log", scratch = dir + "-scratch";
-    std::remove(path.c_str());
+    const TestDir tmp("framelog-warm");
+    const std::string path = (tmp / "log").string(), scratch = (tmp / "scratch").string();
     std::string payload;
     FrameLog::addString(payload, "name", std::string(200, 'x'));
     auto faults = [] {
@@ -169,8 +166,6 @@ TEST(FrameLogMachine, TheHeadOfTheLogIsWrittenWithoutPageFaults) {
         EXPECT_LE(faults() - before, 2);
         EXPECT_EQ(FrameLog::parse(log.bytes()).size(), 250u);
     }
-    std::remove(path.c_str());
-    std::remove(scratch.c_str());
 }
 
 }  // namespace

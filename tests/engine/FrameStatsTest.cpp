@@ -16,6 +16,7 @@
 
 #include "engine/FrameQueue.h"
 #include "support/FreshProcess.h"
+#include "support/TestDir.h"
 
 namespace {
 
@@ -39,16 +40,12 @@ class FrameStatsTest : public FreshProcess {
 protected:
     void SetUp() override {
         FreshProcess::SetUp();
-        const char* base = std::getenv("MOFU_TEST_TMP");
-        dir_ = fs::path(base ? base : "/tmp") / ("frame-stats-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        path_ = (dir_ / "frames.csv").string();
+        path_ = (tmp_ / "frames.csv").string();
         ASSERT_TRUE(FrameStats::open(path_));
     }
     void TearDown() override {
         FrameStats::close();
         FrameQueue::setSettled(true);
-        fs::remove_all(dir_);
         FreshProcess::TearDown();
     }
     // Every frame written, as column name -> text.
@@ -73,7 +70,7 @@ protected:
     }
     static double num(const std::map<std::string, std::string>& r, const std::string& k) { return std::stod(r.at(k)); }
 
-    fs::path dir_;
+    TestDir tmp_{"frame-stats"};
     std::string path_;
 };
 

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <stdexcept>
+#include <string>
 
 #include "engine/ImageIO.h"
+#include "support/TestDir.h"
 
 using namespace eng;
 
@@ -84,4 +88,58 @@ TEST(ImageResize, ShrinkingKeepsFlatColourEdgesAndCrispness) {
         between += v > 20 && v < 235;
     }
     EXPECT_LE(between, 2);
+}
+
+TEST(ImageResize, ShrinkingAveragesAndKeepsTransparentEdgesClean) {
+    Image src(4, 2);
+    for (int x = 0; x < 4; ++x) {
+        bool on = x % 2 == 0;
+        for (int y = 0; y < 2; ++y) {
+            std::uint8_t* q = src.at(x, y);
+            q[0] = 255;
+            q[3] = on ? 255 : 0;  // transparent black between red pixels
+        }
+    }
+    Image small = eng::ImageIO::resized(src, 2, 1, eng::ImageIO::Filter::Smooth);
+    EXPECT_EQ(small.at(0, 0)[0], 255) << "transparent pixels must not darken the colour";
+    EXPECT_NEAR(small.at(0, 0)[3], 128, 1);
+}
+
+TEST(ImageIOTest, PngRoundTripKeepsEveryPixel) {
+    // Every channel varies, alpha included, down to fully transparent pixels.
+    Image img(37, 23);
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            std::uint8_t* p = img.at(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 7);
+            p[1] = static_cast<std::uint8_t>(y * 11);
+            p[2] = static_cast<std::uint8_t>((x * y) % 256);
+            p[3] = static_cast<std::uint8_t>((x + y) % 3 == 0 ? 0 : 40 + x * 5);
+        }
+    const TestDir tmp("imageio");
+    auto path = tmp / "roundtrip.png";
+    eng::ImageIO::savePng(img, path.string());
+    Image back = eng::ImageIO::loadPng(path.string());
+    ASSERT_EQ(back.w, img.w);
+    ASSERT_EQ(back.h, img.h);
+    EXPECT_EQ(back.px, img.px);
+}
+
+TEST(ImageIOTest, BadFilesGiveClearErrors) {
+    const TestDir tmp("imageio");
+    auto bad = tmp / "not-a-picture.png";
+    {
+        std::ofstream f(bad, std::ios::binary);
+        f << "\x89PNG\r\n\x1a\n truncated";
+    }
+    for (const std::string& path : {bad.string(), (tmp / "missing.png").string()}) {
+        try {
+            eng::ImageIO::loadPng(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(eng::ImageIO::savePng(Image(), (tmp / "empty.png").string()), std::runtime_error);
+    EXPECT_THROW(eng::ImageIO::savePng(Image(4, 4), "/nonexistent-dir/x.png"), std::runtime_error);
 }

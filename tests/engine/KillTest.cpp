@@ -26,6 +26,7 @@
 #include "engine/Log.h"
 #include "engine/Store.h"
 #include "support/FreshProcess.h"
+#include "support/TestDir.h"
 
 namespace fs = std::filesystem;
 using eng::Store;
@@ -78,19 +79,13 @@ class StoreUnderFire : public FreshProcess {
 protected:
     void SetUp() override {
         FreshProcess::SetUp();
-        const char* base = std::getenv("MOFU_TEST_TMP");
-        dir = (fs::path(base ? base : "/tmp") /
-               (std::string("fire-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                std::to_string(getpid())))
-                  .string();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = tmp_.str();
     }
     void TearDown() override {
         Store::close();
         FreshProcess::TearDown();
-        fs::remove_all(dir);
     }
+    TestDir tmp_{"fire"};
     std::string dir;
 };
 

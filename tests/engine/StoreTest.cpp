@@ -24,6 +24,7 @@
 #include "engine/Log.h"
 #include "engine/Store.h"
 #include "support/FreshProcess.h"
+#include "support/TestDir.h"
 
 namespace fs = std::filesystem;
 using eng::Store;
@@ -69,20 +70,8 @@ class StoreTest : public FreshProcess {
 protected:
     void SetUp() override {
         FreshProcess::SetUp();
-        const char* base = std::getenv("MOFU_TEST_TMP");
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string leaf = std::string("store-") + info->test_suite_name() + "-" + info->name() + "-" +
-                           std::to_string(getpid());
-        for (char& c : leaf)
-            if (c == '/') c = '_';
-        dir = (fs::path(base ? base : "/tmp") / leaf).string();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = tmp_.str();
         file = fs::path(dir) / Store::kFileName;
-    }
-    void TearDown() override {
-        FreshProcess::TearDown();
-        fs::remove_all(dir);
     }
     void reopen() {
         Store::close();
@@ -98,6 +87,7 @@ protected:
         return out;
     }
 
+    TestDir tmp_{"store"};
     std::string dir;
     fs::path file;
 };

@@ -22,6 +22,7 @@
 #include "state/Catalogue.h"
 #include "state/Main.h"
 #include "support/FreshProcess.h"
+#include "support/TestDir.h"
 
 using eng::Engine;
 using eng::Object;
@@ -33,23 +34,18 @@ protected:
     void SetUp() override {
         FreshProcess::SetUp();
         eng::Random::seed(1);
-        const char* base = std::getenv("MOFU_TEST_TMP");
-        dir = (base ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) /
-              ("menu-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
         eng::Store::open(dir.string());
         ScreenScenes::registerAll();
         Catalogue::fill();
     }
     void TearDown() override {
         FreshProcess::TearDown();
-        std::filesystem::remove_all(dir);
     }
     static void run(int n) {
         for (int i = 0; i < n; ++i) Engine::frame();
     }
-    std::filesystem::path dir;
+    TestDir tmp_{"menu"};
+    std::filesystem::path dir = tmp_.path();
 };
 
 TEST_F(MenuTest, MenuStartWorksOutTheClassAndTheOneRequestThatSurvives) {

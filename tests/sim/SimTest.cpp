@@ -16,6 +16,7 @@
 #include "sim/SimTeams.h"
 #include "sim/SimTool.h"
 #include "support/FreshProcess.h"
+#include "support/TestDir.h"
 
 namespace fs = std::filesystem;
 using Policy = SimPlayer::Policy;
@@ -26,18 +27,11 @@ class Sim : public FreshProcess {
 protected:
     void SetUp() override {
         FreshProcess::SetUp();
-        const char* base = std::getenv("MOFU_TEST_TMP");
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = (fs::path(base && *base ? base : fs::temp_directory_path().string()) /
-               (std::string("sim-") + info->name() + "-" + std::to_string(getpid())))
-                  .string();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = tmp_.str();
         SimGame::setUp();
     }
     void TearDown() override {
         FreshProcess::TearDown();
-        fs::remove_all(dir);
     }
 
     // Mean creatures found over seeds 1..games.
@@ -72,6 +66,7 @@ protected:
         return path;
     }
 
+    TestDir tmp_{"sim"};
     std::string dir;
 };
 

@@ -23,21 +23,13 @@
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "support/FreshProcess.h"
+#include "support/TestDir.h"
 
 class DataFixture : public FreshProcess {
 protected:
     void SetUp() override {
         FreshProcess::SetUp();
-        namespace fs = std::filesystem;
-        const char* base = std::getenv("MOFU_TEST_TMP");
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string leaf = std::string("state-") + info->test_suite_name() + "-" + info->name() + "-" +
-                           std::to_string(getpid());
-        for (char& c : leaf)
-            if (c == '/') c = '_';
-        dir = (fs::path(base && *base ? base : fs::temp_directory_path().string()) / leaf).string();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = tmp_.str();
 
         eng::Device::setDataDir(dir);
         eng::Random::seed(1);
@@ -53,7 +45,6 @@ protected:
     void TearDown() override {
         FreshProcess::TearDown();
         Cloud::setDataDir("");
-        std::filesystem::remove_all(dir);
     }
 
     static void setClock(const std::string& text) {
@@ -84,5 +75,6 @@ protected:
         for (int i = 0; i < 100 && eng::FrameQueue::pending(); ++i) eng::FrameQueue::runPending();
     }
 
+    TestDir tmp_{"state"};
     std::string dir;
 };

@@ -19,7 +19,12 @@
 #include "cloud/EmbeddedCloud.h"
 #include "engine/Fields.h"
 #include "engine/FrameQueue.h"
+#include "engine/Clock.h"
+#include "engine/DateTime.h"
+#include "engine/SqliteFile.h"
 #include "support/FreshProcess.h"
+#include "support/SqliteFileChecks.h"
+#include "support/TestDir.h"
 
 namespace fs = std::filesystem;
 
@@ -43,12 +48,7 @@ class CloudEmbedded : public FreshProcess {
 public:  // the spoilers below use them too
     void SetUp() override {
         FreshProcess::SetUp();
-        const char* tmp = std::getenv("MOFU_TEST_TMP");
-        dir_ = (fs::path(tmp && *tmp ? tmp : fs::temp_directory_path().string()) / "cloud-embedded" /
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())
-                   .string();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = tmp_.str();
         file_ = dir_ + "/cloud.db";
     }
     void TearDown() override {
@@ -118,6 +118,7 @@ public:  // the spoilers below use them too
         ASSERT_EQ(rc, SQLITE_OK) << msg;
     }
 
+    TestDir tmp_{"cloud-embedded"};
     std::string dir_, file_;
 };
 
@@ -598,4 +599,64 @@ TEST_F(CloudEmbedded, ANewFileGetsRivalsWithWeeklyPointsOfTheirOwn) {
     ASSERT_EQ(signUp(*none, "device-c", "pw"), std::nullopt);
     EXPECT_EQ(countAll(*none, CloudQuery(CloudUser::kClassName)), 1);
     EXPECT_EQ(countAll(*none, CloudQuery("rank00").equalTo("02week", "2026/12/21")), 0);
+}
+
+// The service's file keeps the promises the save's does (tests/engine/SqliteFileTest.cpp): an
+// unusable file left alone, a broken one set aside under the same naming, the files private.
+class EmbeddedCloudFile : public FreshProcess {
+protected:
+    void SetUp() override {
+        FreshProcess::SetUp();
+        eng::Clock::setFixed(eng::DateTime{2026, 12, 22, 10, 30, 0});
+        dir = tmp_.path();
+    }
+    void TearDown() override {
+        cloud.reset();
+        FreshProcess::TearDown();
+    }
+    sqlitefile::Subject subject() {
+        return {"cloud", "cloud.db",
+                [this](const fs::path& d) {
+                    EmbeddedCloud::Options o;
+                    o.path = (d / "cloud.db").string();
+                    o.hashIterations = 1;
+                    o.clockMs = [] { return 1797935400000; };  // 2026-12-22 10:30:00 UTC
+                    cloud = std::make_unique<EmbeddedCloud>(o);
+                    cloud->drain();  // its worker opens the file
+                },
+                [this] { cloud.reset(); },
+                [this](int v) {
+                    nlohmann::json f = {{"n", v}};
+                    cloud->adminPut("probe", "p1", f);
+                },
+                [this] {
+                    int got = -1;
+                    cloud->find(CloudQuery("probe"),
+                                [&](const std::optional<CloudError>&, const std::vector<CloudRecordPtr>& rows) {
+                                    if (!rows.empty()) got = rows[0]->int32("n").value_or(-1);
+                                });
+                    while (eng::FrameQueue::pending()) eng::FrameQueue::runPending();
+                    return got;
+                },
+                [this] { return cloud->recoveryNote(); }};
+    }
+    TestDir tmp_{"cloud-file"};
+    fs::path dir;
+    std::unique_ptr<EmbeddedCloud> cloud;
+};
+
+TEST_F(EmbeddedCloudFile, AFileThatCannotBeUsedForNowIsLeftAloneAndTheRunGoesOnInMemory) {
+    sqlitefile::checkUnusableFileIsLeftAlone(subject(), dir);
+}
+
+TEST_F(EmbeddedCloudFile, ABrokenFileIsMovedAsideUnderTheSaveFilesNaming) {
+    sqlitefile::checkBrokenFileIsMovedAside(subject(), dir);
+}
+
+TEST_F(EmbeddedCloudFile, ItsFilesArePrivate) {
+    const fs::path data = dir / "mofu";
+    std::error_code ec;
+    eng::SqliteFile::makeFolder(data.string(), ec);
+    ASSERT_FALSE(ec) << ec.message();
+    sqlitefile::checkFilesArePrivate(subject(), data);
 }

@@ -1,5 +1,5 @@
-// The board's own art and sound: shapes of the painter, the pictures' proportions and contrasts,
-// the WAV clips' format and loop, PNG files. Set MOFU_WRITE_PREVIEWS=1 to write contact sheets to docs/art.
+// The board's own pictures: their proportions and contrasts. Set MOFU_WRITE_PREVIEWS=1 to write
+// contact sheets to docs/art (and the clips, for listening, to the scratch folder).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,27 +15,15 @@
 #include "board/BoardArt.h"
 #include "board/BoardSound.h"
 #include "engine/Assets.h"
-#include "engine/Fonts.h"
 #include "engine/ImageIO.h"
 #include "engine/Paint.h"
-#include "engine/Synth.h"
-#include "support/Wav.h"
+#include "support/TestDir.h"
 
 using eng::Color;
 using eng::Image;
 using eng::Paint;
-using testwav::parseWav;
-using testwav::peak;
-using testwav::Wav;
 
 namespace {
-
-std::filesystem::path tmpDir() {
-    const char* t = std::getenv("MOFU_TEST_TMP");
-    std::filesystem::path p = t && *t ? t : std::filesystem::temp_directory_path() / "mofu-art-test";
-    std::filesystem::create_directories(p);
-    return p;
-}
 
 double opaqueFraction(const Image& img, int minAlpha = 128) {
     long n = 0;
@@ -95,109 +83,6 @@ double brightnessSpread(const Image& img) {
 }
 
 }  // namespace
-
-// ------------------------------------------------------------------ Paint
-
-TEST(PaintTest, FilledCircleCoversItsArea) {
-    for (float r : {5.0f, 17.5f, 60.0f}) {
-        Image img(160, 160);
-        Paint p(img);
-        p.circle(80, 80, r, Color{1, 0, 0, 1});
-        double covered = 0;
-        for (int y = 0; y < img.h; ++y)
-            for (int x = 0; x < img.w; ++x) covered += img.at(x, y)[3] / 255.0;
-        EXPECT_NEAR(covered, 3.14159265 * r * r, 3.14159265 * r * r * 0.02 + 2) << "radius " << r;
-        EXPECT_EQ(img.at(80, 80)[0], 255);
-        EXPECT_EQ(img.at(static_cast<int>(80 + r + 2), 80)[3], 0) << "nothing outside the edge";
-    }
-}
-
-TEST(PaintTest, ShapesPartlyOutsideAreClipped) {
-    Image img(40, 30);
-    Paint p(img);
-    p.circle(-5, -5, 20, Color{0, 0, 1, 1});
-    p.roundRect(30, 20, 400, 400, 8, Color{0, 1, 0, 1});
-    p.line(-100, 15, 200, 15, 3, Color{1, 1, 1, 1});
-    p.star(39, 0, 30, 10, 5, 0, Color{1, 1, 0, 1});
-    p.draw(img, -20, -20, 100, 100);
-    EXPECT_GT(img.at(0, 0)[3], 0);
-    EXPECT_GT(img.at(39, 29)[3], 0);
-}
-
-TEST(PaintTest, BlendingOverHalfTransparentKeepsStraightAlpha) {
-    Image img(1, 1);
-    Paint p(img);
-    p.blendPixel(0, 0, Color{1, 0, 0, 0.5f});
-    EXPECT_EQ(img.at(0, 0)[0], 255) << "straight alpha: the colour is not darkened by its own alpha";
-    EXPECT_NEAR(img.at(0, 0)[3], 128, 1);
-    p.blendPixel(0, 0, Color{0, 0, 1, 0.5f});
-    // Half blue over half red: alpha 0.75, colour two parts blue to one part red.
-    EXPECT_NEAR(img.at(0, 0)[3], 191, 1);
-    EXPECT_NEAR(img.at(0, 0)[2], 170, 2);
-    EXPECT_NEAR(img.at(0, 0)[0], 85, 2);
-}
-
-TEST(PaintTest, ShrinkingAveragesAndKeepsTransparentEdgesClean) {
-    Image src(4, 2);
-    for (int x = 0; x < 4; ++x) {
-        bool on = x % 2 == 0;
-        for (int y = 0; y < 2; ++y) {
-            std::uint8_t* q = src.at(x, y);
-            q[0] = 255;
-            q[3] = on ? 255 : 0;  // transparent black between red pixels
-        }
-    }
-    Image small = eng::ImageIO::resized(src, 2, 1, eng::ImageIO::Filter::Smooth);
-    EXPECT_EQ(small.at(0, 0)[0], 255) << "transparent pixels must not darken the colour";
-    EXPECT_NEAR(small.at(0, 0)[3], 128, 1);
-}
-
-// ------------------------------------------------------------------ ImageIO
-
-TEST(ImageIOTest, PngRoundTripKeepsEveryPixel) {
-    Image img = BoardArt::marker(true);
-    auto path = tmpDir() / "roundtrip.png";
-    eng::ImageIO::savePng(img, path.string());
-    Image back = eng::ImageIO::loadPng(path.string());
-    ASSERT_EQ(back.w, img.w);
-    ASSERT_EQ(back.h, img.h);
-    EXPECT_EQ(back.px, img.px);
-}
-
-TEST(ImageIOTest, BadFilesGiveClearErrors) {
-    auto bad = tmpDir() / "not-a-picture.png";
-    {
-        std::ofstream f(bad, std::ios::binary);
-        f << "\x89PNG\r\n\x1a\n truncated";
-    }
-    for (const std::string& path : {bad.string(), (tmpDir() / "missing.png").string()}) {
-        try {
-            eng::ImageIO::loadPng(path);
-            ADD_FAILURE() << "no error for " << path;
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-        }
-    }
-    EXPECT_THROW(eng::ImageIO::savePng(Image(), (tmpDir() / "empty.png").string()), std::runtime_error);
-    EXPECT_THROW(eng::ImageIO::savePng(BoardArt::fur(0), "/nonexistent-dir/x.png"), std::runtime_error);
-}
-
-// ------------------------------------------------------------------ Fonts
-
-TEST(FontsTest, FolderOverrideAndMissingFileText) {
-    EXPECT_EQ(eng::Fonts::problem(eng::Fonts::japanese()), "") << "the Debian font is installed on this machine";
-    setenv("MOFU_FONT_DIR", "/no/such/fonts", 1);
-    std::string jp = eng::Fonts::japanese(), em = eng::Fonts::emoji();
-    unsetenv("MOFU_FONT_DIR");
-    EXPECT_EQ(jp, "/no/such/fonts/MTLmr3m.ttf");
-    EXPECT_EQ(em, "/no/such/fonts/NotoColorEmoji.ttf");
-    std::string why = eng::Fonts::problem(em);
-    EXPECT_NE(why.find("/no/such/fonts/NotoColorEmoji.ttf"), std::string::npos) << why;
-    EXPECT_NE(why.find("fonts-noto-color-emoji"), std::string::npos) << why;
-    EXPECT_NE(eng::Fonts::problem(jp).find("fonts-motoya-l-maruberi"), std::string::npos);
-}
-
-// ------------------------------------------------------------------ pictures
 
 TEST(BoardArtTest, EveryNameIsRegisteredAndDrawn) {
     BoardArt::registerAll();
@@ -291,71 +176,6 @@ TEST(BoardArtTest, MissMarkerIsSmallerAndGreyer) {
     EXPECT_GT(saturation(hit), 40);
 }
 
-// ------------------------------------------------------------------ sound
-
-TEST(BoardSoundTest, ClipsAreMono16BitWavsOfSensibleLength) {
-    struct Expect {
-        const char* name;
-        double minSec, maxSec;
-    };
-    const Expect table[] = {{"se/tap", 0.05, 0.5},   {"se/reveal", 0.2, 1.5}, {"jingle/start", 0.5, 2}, {"jingle/0", 0.8, 4},
-                            {"jingle/1", 0.8, 4},    {"jingle/2", 0.8, 4},    {"bgm/1", 15, 30},
-                            {"bgm/2", 15, 30}};
-    BoardSound::registerAll();
-    for (const Expect& e : table) {
-        const auto* bytes = eng::Assets::clip(e.name);
-        ASSERT_NE(bytes, nullptr) << e.name;
-        Wav w = parseWav(*bytes);
-        EXPECT_EQ(w.format, 1) << e.name;
-        EXPECT_EQ(w.channels, 1) << e.name;
-        EXPECT_EQ(w.bits, 16) << e.name;
-        EXPECT_TRUE(w.rate == 22050 || w.rate == 44100) << e.name;
-        double sec = static_cast<double>(w.samples.size()) / w.rate;
-        EXPECT_GE(sec, e.minSec) << e.name;
-        EXPECT_LE(sec, e.maxSec) << e.name;
-        EXPECT_GT(peak(w), 3000) << e.name << " is silent";
-        EXPECT_LT(peak(w), 32767) << e.name << " clips";
-    }
-    EXPECT_TRUE(BoardSound::make("bgm/3").empty());
-}
-
-TEST(BoardSoundTest, MusicLoopsWithoutASeamAndSitsUnderTheEffects) {
-    Wav tap = parseWav(BoardSound::make("se/tap")), reveal = parseWav(BoardSound::make("se/reveal"));
-    for (const char* name : {"bgm/1", "bgm/2"}) {
-        Wav m = parseWav(BoardSound::make(name));
-        ASSERT_GT(m.samples.size(), 1000u);
-        // Across the loop point the wave steps no further than between neighbours just before and after it.
-        int seam = std::abs(m.samples.front() - m.samples.back());
-        int local = 0;
-        const std::size_t n = m.samples.size();
-        for (std::size_t i = 1; i < 200; ++i) {
-            local = std::max(local, std::abs(m.samples[i] - m.samples[i - 1]));
-            local = std::max(local, std::abs(m.samples[n - i] - m.samples[n - i - 1]));
-        }
-        EXPECT_LE(seam, 2 * local + 50) << name << ": a click where the music loops";
-        // Nothing cut off at the end: the last tenth of a second still sounds (notes ring into the start).
-        int tail = 0;
-        for (std::size_t i = m.samples.size() - m.rate / 10; i < m.samples.size(); ++i)
-            tail = std::max(tail, std::abs(static_cast<int>(m.samples[i])));
-        EXPECT_GT(tail, 300) << name << " fades out instead of looping";
-        EXPECT_LT(peak(m), peak(tap) * 0.7) << name;
-        EXPECT_LT(peak(m), peak(reveal) * 0.7) << name;
-    }
-}
-
-TEST(SynthTest, LoopingBufferWrapsRingingNotesToTheStart) {
-    eng::Synth loop(8000, 1.0, true), once(8000, 1.0, false);
-    for (eng::Synth* s : {&loop, &once}) s->note(0.9, 0.5, 440, 0.5f, eng::Synth::Voice::Soft);
-    auto energy = [](const std::vector<float>& v, std::size_t a, std::size_t b) {
-        double e = 0;
-        for (std::size_t i = a; i < b; ++i) e += v[i] * v[i];
-        return e;
-    };
-    EXPECT_GT(energy(loop.samples(), 0, 3000), 100);
-    EXPECT_EQ(energy(once.samples(), 0, 3000), 0);
-    EXPECT_EQ(loop.samples().size(), 8000u);
-}
-
 // ------------------------------------------------------------------ previews
 
 namespace {
@@ -388,7 +208,7 @@ TEST(ArtPreview, WriteContactSheets) {
     for (const std::string& n : BoardSound::clipNames()) {
         std::string file = n;
         std::replace(file.begin(), file.end(), '/', '_');
-        std::ofstream(tmpDir() / (file + ".wav"), std::ios::binary) << std::string(
+        std::ofstream(TestDir::scratch() / (file + ".wav"), std::ios::binary) << std::string(
             reinterpret_cast<const char*>(BoardSound::make(n).data()), BoardSound::make(n).size());
     }
     // A board as the game would show it: floor, tray, tiles, some uncovered creatures and effects.
