@@ -3,6 +3,7 @@
 #include <climits>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -322,6 +323,9 @@ void Script::exec(const std::vector<std::string>& tok, const std::string& rest) 
     } else if (cmd == "shot") {
         need(2, "shot FILE");
         if (!hooks_.screenshot || !hooks_.screenshot(unquote(tok[1]))) throw ScriptError("screenshot failed");
+    } else if (cmd == "call") {
+        need(2, "call FILE");
+        call(unquote(tok[1]));
     } else if (cmd == "restart") {
         need(1, "restart");
         if (!hooks_.restart) throw ScriptError("restart is not available here");
@@ -349,6 +353,23 @@ std::map<std::string, Script::PathReader>& Script::paths() {
 void Script::addPath(const std::string& kind, PathReader reader) { paths()[kind] = std::move(reader); }
 
 bool Script::run(std::istream& in, const std::string& source) {
+    try {
+        play(in, source);
+        return true;
+    } catch (const std::exception& e) {
+        error_ = e.what();
+        return false;
+    }
+}
+
+// Plays the lines of one script; a failure comes out as "source:line: command: why", and a failure
+// inside a called script as the caller's line followed by the called one's.
+void Script::play(std::istream& in, const std::string& source) {
+    sources_.push_back(source);
+    struct Pop {
+        std::vector<std::string>& s;
+        ~Pop() { s.pop_back(); }
+    } pop{sources_};
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -368,12 +389,25 @@ bool Script::run(std::istream& in, const std::string& source) {
             exec(tok, rest);
         } catch (const std::exception& e) {
             auto b = line.find_first_not_of(" \t");
-            error_ = source + ":" + std::to_string(number) + ": " + (b == std::string::npos ? line : line.substr(b)) +
-                     ": " + e.what();
-            return false;
+            throw ScriptError(source + ":" + std::to_string(number) + ": " +
+                              (b == std::string::npos ? line : line.substr(b)) + ": " + e.what());
         }
     }
-    return true;
+}
+
+void Script::call(const std::string& file) {
+    namespace fs = std::filesystem;
+    // A script calling itself, or two calling each other, would never end.
+    if (sources_.size() > kMaxCallDepth)
+        throw ScriptError("calls nested more than " + std::to_string(kMaxCallDepth) + " deep");
+    fs::path path(file);
+    if (path.is_relative()) path = fs::path(sources_.back()).parent_path() / path;
+    std::error_code ec;
+    // Only a plain file: a device or a pipe named here could be read for ever.
+    if (!fs::is_regular_file(path, ec)) throw ScriptError("no script file " + path.string());
+    std::ifstream f(path);
+    if (!f) throw ScriptError("cannot read " + path.string());
+    play(f, path.string());
 }
 
 bool Script::runFile(const std::string& path) {

@@ -12,7 +12,8 @@ namespace eng {
 // The scripted driver: plays a plain-text script against the running game, one command a line.
 //   frames N | touch NAME | press NAME | drag X Y | release | back | type "TEXT"
 //   clock +SECONDS | clock "yyyy/MM/dd HH:mm:ss" | set PATH VALUE | expect PATH OP VALUE
-//   until PATH OP VALUE within N | dump FILE | shot FILE | restart
+//   until PATH OP VALUE within N | dump FILE | shot FILE | restart | call FILE
+// `call` plays another script's lines in place (FILE relative to the calling script's folder).
 // PATH: Class.field[i][j] | store:KEY | count:PREFIX | pos:NAME.x / .y | text:NAME
 // VALUE: 12, -1.5, "text", null, true, false. OP: == != < <= > >=. `#` starts a comment.
 class Script {
@@ -53,6 +54,9 @@ public:
     static std::vector<std::string> tokenize(const std::string& line);
 
 private:
+    static constexpr std::size_t kMaxCallDepth = 8;
+    void play(std::istream& in, const std::string& source);
+    void call(const std::string& file);
     void exec(const std::vector<std::string>& tok, const std::string& rest);
     static std::map<std::string, Command>& commands();
     static std::map<std::string, PathReader>& paths();
@@ -60,6 +64,7 @@ private:
 
     Hooks hooks_;
     std::string error_;
+    std::vector<std::string> sources_;  // the scripts being played, the caller first
     bool ranFrames_ = false;
     float pointerX_ = 0, pointerY_ = 0;
 };

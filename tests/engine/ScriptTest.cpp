@@ -16,6 +16,7 @@
 #include "engine/Store.h"
 #include "engine/TextInput.h"
 #include "support/FreshProcess.h"
+#include "support/TestDir.h"
 
 using eng::Device;
 using eng::Engine;
@@ -45,20 +46,11 @@ MOFU_FIELD(Counter, backs);
 MOFU_FIELD(Counter, drags);
 MOFU_FIELD(Counter, steps);
 
-std::string tempDir(const std::string& leaf) {
-    const char* base = std::getenv("MOFU_TEST_TMP");
-    auto dir = std::filesystem::path(base ? base : "/tmp/mofu-test") / leaf;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
 class ScriptTest : public FreshProcess {
 protected:
     void SetUp() override {
         FreshProcess::SetUp();
-        // ctest runs every case as its own process, in parallel: each needs its own folder.
-        dir = tempDir(std::string("script-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = tmp_.str();
         eng::Store::open(dir);
         Engine::addScene("tiny", [] {
             Object* b = Engine::make("button", nullptr, {100, 200, 0});
@@ -82,6 +74,7 @@ protected:
         std::istringstream in(text);
         return script.run(in, "t.txt");
     }
+    TestDir tmp_{"script"};
     std::string dir;
     int restarts = 0;
     Script script{Script::Hooks{[this] { ++restarts; }, nullptr}};
@@ -236,6 +229,50 @@ TEST_F(ScriptTest, FailuresNameTheLineTheCommandAndTheValueSeen) {
         {"expect Counter.steps ~ 1\n", "unknown comparison"},
         {"frames x\n", "t.txt:1:"},
         {"expect text:\"unclosed == 1\n", "unclosed quote"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_FALSE(play(c.text));
+        EXPECT_NE(script.error().find(c.needle), std::string::npos) << script.error();
+    }
+}
+
+// `call` plays another script's lines where it stands: paths are the calling script's own, so a
+// shared script can call its neighbours wherever it is called from.
+TEST_F(ScriptTest, CallPlaysAnotherScriptInPlaceFromTheCallersFolder) {
+    namespace fs = std::filesystem;
+    auto write = [&](const fs::path& p, const std::string& text) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+    };
+    write(fs::path(dir) / "shared" / "two.txt", "touch button\ncall one.txt\n");
+    write(fs::path(dir) / "shared" / "one.txt", "touch button\n");
+    write(fs::path(dir) / "main.txt",
+          "frames 1\ntouch button\ncall shared/two.txt\nexpect Counter.presses == 3\ncall \"shared/one.txt\"\n"
+          "expect Counter.presses == 4\n");
+    ASSERT_TRUE(script.runFile(dir + "/main.txt")) << script.error();
+    EXPECT_EQ(Counter::presses, 4);
+}
+
+TEST_F(ScriptTest, ACallThatCannotBePlayedSaysWhereAndWhy) {
+    namespace fs = std::filesystem;
+    std::ofstream(fs::path(dir) / "self.txt") << "frames 1\ncall self.txt\n";
+    std::ofstream(fs::path(dir) / "fails.txt") << "frames 1\nexpect Counter.steps == 9\n";
+    fs::create_directories(fs::path(dir) / "folder");
+    struct Case {
+        std::string text;
+        std::string needle;
+    };
+    const Case cases[] = {
+        {"call missing.txt\n", "t.txt:1: call missing.txt: no script file"},
+        {"call\n", "usage: call FILE"},
+        {"call folder\n", "no script file"},
+        {"call /dev/zero\n", "no script file /dev/zero"},
+        // Deep enough to stop, never a stack overflow.
+        {"call " + dir + "/self.txt\n", "calls nested more than 8 deep"},
+        // The caller's line, then the called script's own.
+        {"frames 1\ncall " + dir + "/fails.txt\n", "t.txt:2: call " + dir + "/fails.txt: " + dir +
+                                                          "/fails.txt:2: expect Counter.steps == 9: saw"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
