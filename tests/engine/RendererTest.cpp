@@ -33,6 +33,7 @@
 #include "engine/SdlBackend.h"
 #include "engine/TextCache.h"
 #include "support/FreshProcess.h"
+#include "support/TestDir.h"
 
 using namespace eng;
 
@@ -961,9 +962,8 @@ TEST_F(SdlBackendTest, ScreenshotHoldsTheFrame) {
     o->sprite->size = {100, 100};
     o->sprite->color = kRed;
     be_->present();
-    const char* dir = std::getenv("MOFU_TEST_TMP");
-    std::filesystem::create_directories(dir ? dir : "/tmp");
-    std::string path = std::string(dir ? dir : "/tmp") + "/renderer-screenshot.png";
+    const TestDir tmp("renderer");
+    std::string path = (tmp / "screenshot.png").string();
     ASSERT_TRUE(be_->screenshot(path));
     ASSERT_NE(ImageLibrary::get(), nullptr) << ImageLibrary::why();
     SDL_Surface* raw = ImageLibrary::get()->load(path.c_str());
@@ -1018,8 +1018,8 @@ TEST_F(SdlBackendTest, PictureStaysWholeAndTouchesMapAfterEverySizeChange) {
     o->sprite->picture = "white";
     o->sprite->size = {200, 200};
     o->sprite->color = kRed;
-    std::string dir = std::getenv("MOFU_TEST_TMP") ? std::getenv("MOFU_TEST_TMP") : "/tmp";
-    std::filesystem::create_directories(dir);
+    const TestDir tmp("renderer");
+    const std::string dir = tmp.str();
 
     auto check = [&](const char* what, int wantW, int wantH) {
         SCOPED_TRACE(what);

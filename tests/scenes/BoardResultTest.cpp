@@ -39,9 +39,6 @@ protected:
     void TearDown() override {
         FreshProcess::TearDown();
     }
-    static void run(int n) {
-        for (int i = 0; i < n; ++i) Engine::frame();
-    }
     static int runUntil(bool (*done)(), int limit = 600) {
         for (int i = 1; i <= limit; ++i) {
             Engine::frame();
@@ -140,7 +137,7 @@ TEST_F(BoardResult, OpponentUncoveringThePlayersCreatureTakesItAfterTheReveal) {
         Game_mgr::sta = 10;
         Object* p = Engine::create("neko", {116, -232, -1});
         p->name = "neko_12";
-        run(1);
+        frames(1);
         Neko* n = p->get<Neko>();
         ASSERT_NE(n, nullptr);
         EXPECT_EQ(n->num, 12);
@@ -151,18 +148,18 @@ TEST_F(BoardResult, OpponentUncoveringThePlayersCreatureTakesItAfterTheReveal) {
         Game_mgr::vspoint[0] = c.mine;
         Game_mgr::vspoint[1] = c.theirs;
         Game_mgr::neko_b[12] = true;
-        run(40);
+        frames(40);
         EXPECT_FLOAT_EQ(p->sprite->color.a, 1);
         EXPECT_EQ(Game_mgr::reword, 0) << "not before the reveal has run";
         EXPECT_EQ(Main::neko_have[7], 3);
         EXPECT_EQ(eng::Audio::playCount("se/reveal"), 1);
-        run(1);
+        frames(1);
         EXPECT_EQ(Game_mgr::reword, 1);
         EXPECT_EQ(Main::neko_have[7], 2);
         EXPECT_TRUE(Main::ver_s);
         EXPECT_EQ(Game_mgr::sta, c.sta);
         EXPECT_FLOAT_EQ(p->scale.x, 38);
-        run(50);
+        frames(50);
         EXPECT_EQ(Main::neko_have[7], 2) << "taken once";
         EXPECT_EQ(Game_mgr::reword, 1);
         TearDown();

@@ -54,9 +54,6 @@ protected:
         Main::neko_rem[stage] = 3;
         Engine::loadScene("Game");
     }
-    static void run(int n) {
-        for (int i = 0; i < n; ++i) Engine::frame();
-    }
     // Runs frames until `done` holds; the number of frames it took, or -1 after `limit`.
     static int runUntil(const std::function<bool()>& done, int limit = 600) {
         for (int i = 1; i <= limit; ++i) {
@@ -127,9 +124,9 @@ TEST_F(Board, LaysTheTilesOutInASpiral) {
                 if (Main::hex[id] == c.n) stage = id;
         ASSERT_TRUE(c.mode == 2 || Main::hex[stage] == c.n);
         open(c.mode == 2 ? 1 : stage, 1, c.mode);
-        const int frames = runUntil([] { return Game_mgr::sta != 0; }, 400);
-        EXPECT_EQ(frames, c.n * c.n * c.period) << "one tile every " << c.period << " frames";
-        run(1);  // the last tile starts
+        const int laid = runUntil([] { return Game_mgr::sta != 0; }, 400);
+        EXPECT_EQ(laid, c.n * c.n * c.period) << "one tile every " << c.period << " frames";
+        frames(1);  // the last tile starts
         auto tiles = tilesInOrder();
         ASSERT_EQ(static_cast<int>(tiles.size()), c.n * c.n);
         EXPECT_EQ(tiles.front()->name, c.first);
@@ -156,7 +153,7 @@ TEST_F(Board, LaysTheTilesOutInASpiral) {
 
 TEST_F(Board, OpensOnTheChosenCreatureAndStartsPlayAfterTheBanner) {
     open(6);
-    run(1);
+    frames(1);
     Object* shown = Engine::find("neko_0");
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(Main::scene, 3);
@@ -170,9 +167,9 @@ TEST_F(Board, OpensOnTheChosenCreatureAndStartsPlayAfterTheBanner) {
     ASSERT_GT(runUntil([] { return Result_str::sta == 2; }), 0);
     EXPECT_EQ(eng::Audio::playCount("jingle/start"), 1);
     EXPECT_EQ(eng::Audio::playCount("jingle/0"), 0);
-    run(30);
+    frames(30);
     EXPECT_FLOAT_EQ(Engine::find("result_str")->pos.x, 0);
-    run(1);
+    frames(1);
     EXPECT_LT(Engine::find("result_str")->pos.x, 0);
     ASSERT_GT(runUntil([] { return Game_mgr::sta == 10; }), 0);
     EXPECT_EQ(eng::Audio::music, "bgm/1");
@@ -200,7 +197,7 @@ TEST_F(Board, RefusedTouchesCostNothing) {
         c.before();
         const int taps = Game_mgr::bullet;
         touchAt(t);
-        run(45);
+        frames(45);
         EXPECT_EQ(Game_mgr::bullet, taps);
         EXPECT_EQ(t->get<Mofu>()->sta, 0);
         EXPECT_EQ(Engine::countPrefix("tap_eff"), 0);
@@ -232,7 +229,7 @@ TEST_F(Board, BlankTilesNeverReactAndNeverHideACreature) {
                         t->sprite->picture == "mofu/12");
             const int taps = Game_mgr::bullet;
             touchAt(t);
-            run(42);
+            frames(42);
             EXPECT_EQ(Game_mgr::bullet, taps);
             EXPECT_EQ(m->sta, 0);
         }
@@ -253,7 +250,7 @@ TEST_F(Board, SparklesHintAtCreaturesUnderOrNextToTheTile) {
         EXPECT_EQ(Engine::countPrefix("tap_eff[1]") - before1, hint ? 3 : 0) << i << "," << j;
         EXPECT_EQ(Engine::countPrefix("tap_eff[0]") - before0, hint ? 0 : 3) << i << "," << j;
         (hint ? hinted : plain) += 1;
-        run(41);
+        frames(41);
         if (Game_mgr::sta != 10) break;
     }
     EXPECT_GT(hinted, 0);
@@ -278,17 +275,17 @@ TEST_F(Board, AMissLeavesItsMarkerAndTheLastTapEndsTheGameWhenItsAnimationEnds) 
     ASSERT_GE(misses.size(), 7u);
     for (int k = 0; k < 6; ++k) {
         touchAt(misses[k]);
-        run(41);
+        frames(41);
     }
     EXPECT_EQ(Engine::countPrefix("res_0"), 6);
     EXPECT_EQ(Game_mgr::bullet, 1);
     touchAt(misses[6]);
     EXPECT_EQ(Game_mgr::bullet, 0);
-    run(39);
+    frames(39);
     EXPECT_EQ(Game_mgr::sta, 10) << "not at the touch";
-    run(1);
+    frames(1);
     EXPECT_EQ(Game_mgr::sta, 20) << "41 frames after the touch";
-    run(1);
+    frames(1);
     EXPECT_EQ(text("result"), "しっぱい…");
     EXPECT_EQ(Engine::find("result")->label->color, eng::Color::rgba(0, 0, 150, 255));
     EXPECT_EQ(text("exp"), "0匹獲得しました！");
@@ -305,18 +302,18 @@ TEST_F(Board, AThreeCellCreatureGoesAtOnceWithEighteenFurParticles) {
     const int tiles = static_cast<int>(tilesInOrder().size());
     for (int k = 0; k < 2; ++k) {
         tap(cells[k].first, cells[k].second);
-        run(40);
+        frames(40);
         EXPECT_EQ(tile(cells[k].first, cells[k].second)->get<Mofu>()->sta, 2);
     }
     EXPECT_EQ(Engine::countPrefix("res_1"), 2);
     EXPECT_EQ(Game_mgr::hex[1], 1);
     tap(cells[2].first, cells[2].second);
-    run(39);
+    frames(39);
     EXPECT_EQ(Engine::countPrefix("ke"), 0);
-    run(1);  // the third tap's 41st frame
+    frames(1);  // the third tap's 41st frame
     EXPECT_EQ(Game_mgr::hex[1], 0);
     EXPECT_TRUE(Game_mgr::neko_b[1]);
-    run(1);
+    frames(1);
     EXPECT_EQ(Engine::countPrefix("ke"), 18);
     EXPECT_EQ(static_cast<int>(tilesInOrder().size()), tiles - 3);
     EXPECT_EQ(Engine::countPrefix("res_1"), 0);
@@ -336,7 +333,7 @@ TEST_F(Board, FoundCreaturesAreDrawnOverTheTilesThatStay) {
         play(id);
         for (auto [i, j] : cellsWhere([](int v) { return v == 1; }, Main::hex[id])) {
             tap(i, j);
-            run(40);
+            frames(40);
         }
         ASSERT_GT(runUntil([] { return Game_mgr::reword == 1; }, 120), 0);
         const std::vector<Object*> drawn = Engine::drawList();
@@ -376,7 +373,7 @@ TEST_F(Board, GradesTheGameFromTheCurrentValues) {
         Main::neko_max = c.max;
         Game_mgr::reword = c.found;
         Game_mgr::sta = 20;
-        run(1);
+        frames(1);
         EXPECT_EQ(Game_mgr::sta, 21);
         EXPECT_EQ(Result_str::sta, 1);
         EXPECT_EQ(text("result"), c.grade);
@@ -393,7 +390,7 @@ TEST_F(Board, ClosingDoorsLeaveTheResultTextsAlone) {
     play(6);
     Gate::sta = 3;
     Game_mgr::sta = 20;
-    run(1);
+    frames(1);
     EXPECT_EQ(text("result"), "かいし！");
     EXPECT_EQ(text("vol"), "");
 }
@@ -406,28 +403,28 @@ TEST_F(Board, ResultBannerBooksOnceAndButtonsWaitForTheFlush) {
     ASSERT_EQ(creatures.size(), 3u);
     for (auto [i, j] : creatures) {
         tap(i, j);
-        run(41);
+        frames(41);
     }
     ASSERT_GT(runUntil([] { return Game_mgr::sta >= 20; }, 60), 0);
     EXPECT_EQ(Game_mgr::bullet, 4);
     ASSERT_GT(runUntil([] { return Result_str::sta == 2; }, 60), 0);
     EXPECT_EQ(eng::Audio::playCount("jingle/1"), 1);
     EXPECT_EQ(text("result"), "かんぺき！");
-    run(50);
+    frames(50);
     EXPECT_FALSE(Main::game_finish_s) << "50 frames before the booking";
-    run(1);
+    frames(1);
     EXPECT_TRUE(Main::game_finish_s);
     EXPECT_EQ(Result_panel::sta, 1);
     ASSERT_GT(runUntil([] { return Result_panel::sta == 2; }, 120), 0);
     EXPECT_EQ(Game_mgr::sta, 30);
     EXPECT_FLOAT_EQ(Engine::find("result_str")->pos.y, 450);
-    run(1);
+    frames(1);
     EXPECT_EQ(Engine::countPrefix("mofu["), 0) << "the board clears itself under the panel";
     EXPECT_EQ(Engine::countPrefix("neko_0"), 1) << "only the display stays";
     touchAt(Engine::find("menu"));
     EXPECT_EQ(Gate::sta, 0) << "not booked yet";
     Main::game_finish_s = false;  // what the flush does
-    run(200);
+    frames(200);
     EXPECT_FALSE(Main::game_finish_s) << "the booking is asked for once";
     touchAt(Engine::find("menu"));
     EXPECT_EQ(Gate::sta, 3);
@@ -444,10 +441,10 @@ TEST_F(Board, OffersGameOnlyWithPlaysLeftOutsideTheTutorial) {
         SCOPED_TRACE(::testing::Message() << "plays " << c.rem << ", tutorial " << c.tutnum);
         SetUp();
         open(6);
-        run(1);
+        frames(1);
         Main::neko_rem[6] = c.rem;
         Main::tutnum = c.tutnum;
-        run(1);
+        frames(1);
         EXPECT_FLOAT_EQ(Engine::find("game")->pos.x, c.game);
         EXPECT_FLOAT_EQ(Engine::find("menu")->pos.x, c.menu);
         TearDown();

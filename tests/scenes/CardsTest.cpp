@@ -44,10 +44,7 @@ protected:
         Main::tutnum = tutnum;
         for (int id = 1; id <= 20; ++id) Main::neko_rem[id] = plays;
         Engine::loadScene("Menu");
-        run(120);
-    }
-    static void run(int n) {
-        for (int i = 0; i < n; ++i) Engine::frame();
+        frames(120);
     }
     static Stage* card(int id) {
         char n[24];
@@ -91,15 +88,15 @@ TEST_F(Cards, DealtByTutorialStepOneEveryFourthFrame) {
 TEST_F(Cards, DealingPausesWhileADialogExistsAndKeepsItsCount) {
     Main::tutnum = 108;
     Engine::loadScene("Menu");
-    run(10);  // two cards, the third under way
+    frames(10);  // two cards, the third under way
     int num = Menu_mgr::num;
     int count = Engine::find("menu_mgr")->get<Menu_mgr>()->count;
     dialog::sta = 1;
-    run(40);
+    frames(40);
     EXPECT_EQ(Menu_mgr::num, num);
     EXPECT_EQ(Engine::find("menu_mgr")->get<Menu_mgr>()->count, count);
     dialog::sta = 0;
-    run(200);
+    frames(200);
     EXPECT_EQ(Menu_mgr::num, 20);
 }
 
@@ -133,7 +130,7 @@ TEST_F(Cards, TallScreenRuleAtWidthTimesOnePointFour) {
 TEST_F(Cards, ACardWithNoPlaysLeftLooksUnavailable) {
     menu(108);
     Main::neko_rem[4] = 0;
-    run(1);
+    frames(1);
     auto look = [](int id) {
         Object* o = &card(id)->object();
         for (Object* c : o->children())
@@ -150,11 +147,11 @@ TEST_F(Cards, ACardWithNoPlaysLeftLooksUnavailable) {
     EXPECT_EQ(look(5), (eng::Color{1, 1, 1, 1}));
     EXPECT_EQ(art(5), (eng::Color{1, 1, 1, 1}));
     Menu_mgr::mode = 2;
-    run(1);
+    frames(1);
     EXPECT_EQ(look(4), (eng::Color{1, 1, 1, 1})) << "versus takes no plays";
     Menu_mgr::mode = 1;
     Main::neko_rem[4] = 2;
-    run(1);
+    frames(1);
     EXPECT_EQ(look(4), (eng::Color{1, 1, 1, 1})) << "plays again in a new hour";
 }
 
@@ -181,7 +178,7 @@ TEST_F(Cards, MiddleColumnCardSoundsWhenItsXArrivesOnItsFirstMove) {
     EXPECT_FALSE(card(2)->fix);
     EXPECT_EQ(eng::Audio::playCount("scr/land"), 1);
     // Home, it stays silent; card 1 sounds once it comes in.
-    run(30);
+    frames(30);
     EXPECT_TRUE(card(1)->fix);
     EXPECT_EQ(card(3)->tmp.y, card(3)->tmp0.y);
 }
@@ -190,13 +187,13 @@ TEST_F(Cards, ChosenOnlyWhenExactlyAtHomeWithPlaysAndNothingInTheWay) {
     Main::tutnum = 108;
     for (int id = 1; id <= 20; ++id) Main::neko_rem[id] = 3;
     Engine::loadScene("Menu");
-    run(6);  // card 1 is in flight
+    frames(6);  // card 1 is in flight
     ASSERT_TRUE(card(1));
     ASSERT_NE(card(1)->tmp.y, card(1)->tmp0.y);
     card(1)->press({});
     EXPECT_EQ(Menu_mgr::stage, 0);
     EXPECT_EQ(eng::Audio::playCount("scr/select"), 1);  // the select sound still plays
-    run(120);
+    frames(120);
 
     struct Block {
         const char* what;
@@ -222,13 +219,13 @@ TEST_F(Cards, ChosenOnlyWhenExactlyAtHomeWithPlaysAndNothingInTheWay) {
     card(3)->press({});
     EXPECT_EQ(Menu_mgr::stage, 3);
     EXPECT_EQ(Engine::find("stage_03")->parent()->name, "C_select");
-    run(20);
+    frames(20);
     EXPECT_EQ(card(3)->tmp.x, 0);
     EXPECT_EQ(card(3)->tmp.y, 270);
     // Released, it flies home and goes back into its group the frame after it arrives, silently.
     int lands = eng::Audio::playCount("scr/land");
     Menu_mgr::stage = 0;
-    run(20);
+    frames(20);
     EXPECT_EQ(card(3)->tmp.y, card(3)->tmp0.y);
     Engine::frame();
     EXPECT_EQ(Engine::find("stage_03")->parent()->name, "C_stage");
@@ -256,7 +253,7 @@ TEST_F(Cards, TutorialHintsComeWithTheTouch) {
 TEST_F(Cards, StartDoesNothingWhileTheDoorsMove) {
     menu(108);
     card(2)->press({});
-    run(20);
+    frames(20);
     auto* start = Engine::find("start")->get<Preparation_button>();
     for (int sta : {3, 4, 1}) {
         Gate::sta = sta;
@@ -284,12 +281,12 @@ TEST_F(Cards, VersusStartUsesNoPlayButRaisesTheFlag) {
 TEST_F(Cards, PrevReleasesTheCardAndThePanelLeaves) {
     menu(108);
     card(5)->press({});
-    run(20);
+    frames(20);
     EXPECT_EQ(Engine::find("preparation")->pos.x, 0);
     Engine::find("prev")->get<Preparation_button>()->press({});
     EXPECT_EQ(Menu_mgr::stage, 0);
     EXPECT_EQ(eng::Audio::playCount("scr/prev"), 1);
-    run(30);
+    frames(30);
     EXPECT_EQ(Engine::find("preparation")->pos.x, 1500);
 }
 
@@ -300,7 +297,7 @@ TEST_F(Cards, MaskTakesTheTouchesMeantForTheCards) {
     EXPECT_FALSE(mask->touch.has_value());
     // A dialog alone shows the mask; after 25 frames it is at half opacity and blocks the card.
     dialog::sta = 2;
-    run(25);
+    frames(25);
     EXPECT_NEAR(mask->get<Preparation_mask>()->col, 0.5f, 1e-5);
     EXPECT_TRUE(mask->touch.has_value());
     dialog::sta = 0;  // gone this frame: the mask still stands in front
@@ -308,7 +305,7 @@ TEST_F(Cards, MaskTakesTheTouchesMeantForTheCards) {
     touchAt(at);
     EXPECT_EQ(Menu_mgr::stage, 0);
     EXPECT_EQ(eng::Audio::playCount("scr/select"), sel);
-    run(30);
+    frames(30);
     EXPECT_FALSE(mask->touch.has_value());
     touchAt(at);
     EXPECT_EQ(Menu_mgr::stage, 1);
@@ -322,7 +319,7 @@ TEST_F(Cards, VersusTeamPickedCardByCard) {
     Menu_mgr::mode = 2;
     Menu_mgr::vs = -1;
     Menu_mgr::select = 0;
-    run(30);
+    frames(30);
     // Not owned: no slot. Owned: the next slot, the same creature twice takes two.
     card(9)->press({});
     EXPECT_EQ(Menu_mgr::select, 0);
@@ -334,13 +331,13 @@ TEST_F(Cards, VersusTeamPickedCardByCard) {
     EXPECT_EQ(Main::user_card[1], 1);
     EXPECT_EQ(Main::user_card[5], 4);
     EXPECT_EQ(Menu_mgr::vs, -1);
-    run(20);
+    frames(20);
     EXPECT_EQ(card(4)->tmp.y, 1000);
     EXPECT_EQ(card(4)->tmp.x, 520);
     Engine::frame();
     EXPECT_EQ(Menu_mgr::vs, 0);
     EXPECT_TRUE(Main::user_card_s);
-    run(30);
+    frames(30);
     EXPECT_EQ(card(1)->tmp.y, 430);
     EXPECT_EQ(card(2)->tmp.x, 260.0f * 3 - 780);  // the later slot
     EXPECT_EQ(card(9)->tmp.x, -1440);
@@ -355,7 +352,7 @@ TEST_F(Cards, PickedCountOutsideTheSlotsPicksNothing) {
     menu(108);
     Menu_mgr::mode = 2;
     Menu_mgr::vs = -1;
-    run(30);
+    frames(30);
     for (int bad : {-1, 6, 40}) {
         SCOPED_TRACE("select " + std::to_string(bad));
         Menu_mgr::select = bad;

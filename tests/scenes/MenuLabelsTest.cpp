@@ -31,13 +31,10 @@ protected:
         Catalogue::fill();
         Main::tutnum = 108;
         Engine::loadScene("Menu");
-        run(2);
+        frames(2);
     }
     void TearDown() override {
         FreshProcess::TearDown();
-    }
-    static void run(int n) {
-        for (int i = 0; i < n; ++i) Engine::frame();
     }
     static std::string text(const std::string& name) { return Engine::find(name)->label->text; }
     static eng::Vec2 at(const std::string& name) {
@@ -117,15 +114,15 @@ TEST_F(MenuLabels, BackdropSlidesToTheSideOfTheMode) {
     Object* back = Engine::find("back");
     const float y = back->pos.y, z = back->pos.z;
     Menu_mgr::mode = 2;
-    run(20);
+    frames(20);
     EXPECT_EQ(back->pos.x, -132);
     // Across in ten frames, and no further.
     Menu_mgr::mode = 1;
-    run(5);
+    frames(5);
     EXPECT_NEAR(back->pos.x, 0, 1e-3);
-    run(5);
+    frames(5);
     EXPECT_NEAR(back->pos.x, 132, 1e-3);
-    run(3);
+    frames(3);
     EXPECT_EQ(back->pos.x, 132);
     EXPECT_EQ(back->pos.y, y);
     EXPECT_EQ(back->pos.z, z);

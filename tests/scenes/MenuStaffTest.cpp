@@ -35,9 +35,6 @@ protected:
     void TearDown() override {
         FreshProcess::TearDown();
     }
-    static void run(int n) {
-        for (int i = 0; i < n; ++i) Engine::frame();
-    }
     Object* panel = nullptr;
     Staff* st = nullptr;
 };
@@ -46,31 +43,31 @@ TEST_F(MenuStaff, RisesShowsTwoPagesAndLeaves) {
     EXPECT_EQ(panel->parent()->name, "C_gate");
     EXPECT_EQ(panel->pos.y, -5000);
     EXPECT_EQ(panel->pos.z, -1);
-    run(100);
+    frames(100);
     EXPECT_EQ(Staff::sta, 1);
     EXPECT_EQ(panel->pos.y, 0);
     EXPECT_FALSE(BASE::banner_show);
     EXPECT_EQ(st->name1->label->text, "お名前（大）①様");
     // 300 frames shown, then fading out by 10 a frame to the next page.
-    run(300 + 26);
+    frames(300 + 26);
     EXPECT_EQ(st->sta1, 1);
     EXPECT_EQ(st->name1->label->text, "お名前（大）②様");
     EXPECT_EQ(st->name2->label->text, "お名前（中）④様\nお名前（中）⑤様\nお名前（中）⑥様");
     EXPECT_GT(Engine::countPrefix("neko_staff"), 0);
-    run(26 + 300 + 26);
+    frames(26 + 300 + 26);
     EXPECT_EQ(Staff::sta, 2);
     Main::log = 4;  // the advert-free day keeps the banner away
-    run(101);
+    frames(101);
     EXPECT_FALSE(Engine::find("staff"));
     EXPECT_FALSE(BASE::banner_show);
 }
 
 TEST_F(MenuStaff, SkipJumpsToLeavingFromAnyState) {
-    run(10);
+    frames(10);
     Engine::find("staff_skip")->get<Staff_button>()->press({});
     EXPECT_EQ(Staff::sta, 2);
     Main::log = 1;
-    run(200);
+    frames(200);
     EXPECT_FALSE(Engine::find("staff"));
     EXPECT_TRUE(BASE::banner_show);
 }

@@ -41,9 +41,6 @@ protected:
     void TearDown() override {
         FreshProcess::TearDown();
     }
-    static void run(int n) {
-        for (int i = 0; i < n; ++i) Engine::frame();
-    }
     TestDir tmp_{"menu"};
     std::filesystem::path dir = tmp_.path();
 };
@@ -103,18 +100,18 @@ TEST_F(MenuTest, ModeButtonsWaitForTheCardsThenShowTheOtherMode) {
     Engine::frame();
     Object* m1 = Engine::find("mode1");
     Object* m2 = Engine::find("mode2");
-    run(40);  // still dealing: nothing moves
+    frames(40);  // still dealing: nothing moves
     EXPECT_EQ(Menu_mgr::sta, 0);
     EXPECT_EQ(m2->pos.x, -1440);
     EXPECT_EQ(m1->pos.x, 1440);
-    run(60);
+    frames(60);
     ASSERT_EQ(Menu_mgr::sta, 1);
-    run(10);
+    frames(10);
     EXPECT_EQ(m2->pos.x, 0);  // collect mode shows the way to versus
     Engine::find("mode2")->get<Mode>()->press({});
     EXPECT_EQ(Menu_mgr::mode, 2);
     EXPECT_EQ(eng::Audio::playCount("scr/mode"), 1);
-    run(10);
+    frames(10);
     EXPECT_EQ(m2->pos.x, -1440);
     EXPECT_EQ(m1->pos.x, 0);
     // A dialog keeps the mode as it is.
@@ -127,7 +124,7 @@ TEST_F(MenuTest, ModeButtonsStayAwayDuringTheTutorial) {
     Main::tutnum = 3;
     Main::neko_have[11] = 0;
     Engine::loadScene("Menu");
-    run(120);
+    frames(120);
     EXPECT_EQ(Engine::find("mode2")->pos.x, -1440);
     EXPECT_EQ(Engine::find("mode1")->pos.x, 1440);
 }
@@ -146,10 +143,10 @@ TEST_F(MenuTest, SettingsButtonsSlideInAfterTheTutorialAndAskOnce) {
         ScreenScenes::registerAll();
         Main::tutnum = 2;
         Engine::loadScene("Menu");
-        run(30);
+        frames(30);
         EXPECT_EQ(Engine::find(c.name)->pos.x, c.tutorialX);
         Main::tutnum = 108;
-        run(30);
+        frames(30);
         EXPECT_EQ(Engine::find(c.name)->pos.x, c.doneX);
         EXPECT_EQ(Engine::find(c.name)->pos.y, -185);
         Main::_title.reset();

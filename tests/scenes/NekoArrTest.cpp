@@ -155,12 +155,12 @@ TEST_F(HidingPieces, OverlapsAndBlankCellsAreRejected) {
         const std::vector<std::string> log = eng::Log::lines();
         EXPECT_NE(std::find(log.end() - std::min<std::ptrdiff_t>(5, std::distance(log.begin(), log.end())), log.end(), c.log),
                   log.end());
-        run(1);  // the controller writes the prompt before the pieces check themselves
+        frames(1);  // the controller writes the prompt before the pieces check themselves
         EXPECT_EQ(text("start"), "重ならない様に配置してください");
         touch("house");
         EXPECT_EQ(Game_mgr::sta, 1) << "a confirmation with a piece that does not fit hides anew";
         ASSERT_GT(runUntil([] { return Game_mgr::sta == 2; }, 600), 0);
-        run(1);
+        frames(1);
         EXPECT_EQ(text("start"), "ゲームスタート");
         // All five fit together: no cell claimed twice, none on a blank cell.
         std::set<std::pair<int, int>> taken;
@@ -182,7 +182,7 @@ TEST_F(HidingPieces, OutlinesShowTheCellsEachPieceHolds) {
     open(3);
     touch("house");
     ASSERT_GT(runUntil([] { return Game_mgr::sta == 2; }, 600), 0);
-    run(1);
+    frames(1);
     auto outlinesOf = [](int num) {
         std::vector<Object*> out;
         for (Object* o : Engine::objects())
@@ -206,7 +206,7 @@ TEST_F(HidingPieces, OutlinesShowTheCellsEachPieceHolds) {
     }
     dropAt(14, {58, 0});
     dropAt(12, {0, 0});
-    run(1);
+    frames(1);
     EXPECT_EQ(Game_mgr::user[2], 1) << "12 was dropped onto 14";
     for (int k = 1; k <= 5; ++k)
         for (Object* o : outlinesOf(10 + k)) {
@@ -221,7 +221,7 @@ TEST_F(HidingPieces, DragOnlyWhileHidingByHand) {
     Menu_mgr::mode = 2;
     Menu_mgr::vs = 1;
     Engine::loadScene("Game");
-    run(20);
+    frames(20);
     ASSERT_EQ(Game_mgr::sta, 0);
     dropAt(11, {0, 0});
     EXPECT_FLOAT_EQ(Engine::find(piece(11))->pos.x, -520);
@@ -246,7 +246,7 @@ TEST_F(HidingPieces, TurnIntoCreaturePiecesNamedByTheirGridPosition) {
     for (int k = 1; k <= 5; ++k) where[k] = {arr(10 + k)->x, arr(10 + k)->y, arr(10 + k)->tmp};
     touch("house");
     ASSERT_GT(runUntil([] { return Game_mgr::sta >= 8; }, 10), 0);
-    run(1);
+    frames(1);
     for (int k = 1; k <= 5; ++k) {
         const std::string name = "neko_" + std::to_string(10 + k) + " [" + std::to_string(where[k].x) + "] [" +
                                  std::to_string(where[k].y) + "]";

@@ -40,10 +40,7 @@ protected:
         Main::tutnum = tutnum;
         Menu_mgr::mode = mode;
         Engine::loadScene("Menu");
-        run(120);
-    }
-    static void run(int n) {
-        for (int i = 0; i < n; ++i) Engine::frame();
+        frames(120);
     }
     static Object* at(const std::string& name) {
         Object* o = Engine::find(name);
@@ -88,14 +85,14 @@ TEST_F(OpponentPanel, ElementsRestAtTheirPlacesInVersusModeAndWaitOutOfViewInCol
         EXPECT_EQ(at(c.name)->pos.y, c.y);
     }
     Menu_mgr::mode = 2;
-    run(40);
+    frames(40);
     for (const Case& c : rest) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(at(c.name)->pos.x, c.x);
         EXPECT_EQ(at(c.name)->pos.y, c.y);
     }
     Menu_mgr::mode = 1;
-    run(40);
+    frames(40);
     for (const Case& c : rest) EXPECT_EQ(at(c.name)->pos.x, 1500) << c.name;
 }
 
@@ -103,7 +100,7 @@ TEST_F(OpponentPanel, SlideAtSeventyFiveAFrameAndTheTrayRisesWhileTheTeamIsPicke
     menu(1);
     Menu_mgr::mode = 2;
     // From 1500 to -340 in 25 frames: -300 after 24.
-    run(24);
+    frames(24);
     EXPECT_EQ(vs(1)->tmp.x, -300);
     EXPECT_EQ(vs(0)->tmp.x, 0);
     Engine::frame();
@@ -112,14 +109,14 @@ TEST_F(OpponentPanel, SlideAtSeventyFiveAFrameAndTheTrayRisesWhileTheTeamIsPicke
     // Picking the team: the tray rises 22.5 a frame to 970 in 20 frames and stays in; the others leave.
     Menu_mgr::vs = -1;
     EXPECT_EQ(framesUntil([&] { return vs(0)->tmp.y >= 970; }), 20);
-    run(10);
+    frames(10);
     EXPECT_EQ(vs(0)->tmp.y, 970);
     EXPECT_EQ(vs(0)->tmp.x, 0);
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(vs(r)->tmp.x, 1500) << r;
     Menu_mgr::vs = 0;
     EXPECT_EQ(framesUntil([&] { return vs(0)->tmp.y <= 520; }), 20);
     EXPECT_EQ(vs(0)->tmp.y, 520);
-    run(30);
+    frames(30);
     EXPECT_EQ(vs(5)->tmp.x, 0);
 }
 
@@ -134,9 +131,9 @@ TEST_F(OpponentPanel, PlayerPanelsSwapSidesWithTheMode) {
     EXPECT_FLOAT_EQ(player(0)->x, 280);
     EXPECT_FLOAT_EQ(player(1)->x, 204 - 40.8f);
     // The name crosses in 10 frames; the points panels travel 408 at 40.8 and stop at -204.
-    run(9);
+    frames(9);
     EXPECT_EQ(player(0)->x, -350);
-    run(2);
+    frames(2);
     EXPECT_EQ(player(1)->x, -204);
     EXPECT_EQ(player(2)->x, -204);
     EXPECT_EQ(at("player2")->pos.y, -355);
@@ -145,7 +142,7 @@ TEST_F(OpponentPanel, PlayerPanelsSwapSidesWithTheMode) {
     EXPECT_LT(std::abs(at("player2")->worldPos().x), half);
     EXPECT_GT(std::abs(at("player1")->worldPos().x) - 170, half);
     Menu_mgr::mode = 1;
-    run(12);
+    frames(12);
     EXPECT_EQ(player(0)->x, 350);
     EXPECT_EQ(player(1)->x, 204);
     EXPECT_LT(std::abs(at("player1")->worldPos().x), half);
@@ -249,7 +246,7 @@ TEST_F(OpponentPanel, TrayRibbonTakesItsTouchWithTheTeamRowInPlace) {
     const float ribbonY = at("team_hint")->worldPos().y;
     touch(tray);
     EXPECT_EQ(Menu_mgr::vs, -1);
-    run(30);
+    frames(30);
     EXPECT_EQ(tray->pos.y, 970);
     EXPECT_NEAR(at("team_hint")->worldPos().y, ribbonY, 1e-3);
     // Touched again half-way through the picking: the choice starts over.
@@ -319,11 +316,11 @@ TEST_F(OpponentPanel, TutorialStepsOnTheFirstFrameTheirConditionsHold) {
     Main::_title = "";
     Menu_mgr::vs = -1;
     team(true);
-    run(25);
+    frames(25);
     EXPECT_EQ(Main::tutnum, 5);  // the cards are still flying
     Menu_mgr::vs = 0;
     dialog::sta = 2;
-    run(30);
+    frames(30);
     EXPECT_EQ(vs(0)->tmp.y, 520);
     EXPECT_EQ(Main::tutnum, 5);  // a window is open
     dialog::sta = 0;
@@ -335,7 +332,7 @@ TEST_F(OpponentPanel, TutorialStepsOnTheFirstFrameTheirConditionsHold) {
     Main::tutnum = 7;
     Main::_title = "";
     Menu_mgr::mode = 1;
-    run(30);
+    frames(30);
     EXPECT_EQ(Main::tutnum, 7);
     Menu_mgr::mode = 2;
     EXPECT_EQ(framesUntil([] { return Main::tutnum != 7; }), 20);

@@ -82,7 +82,7 @@ TEST_F(BoardExtras, HouseStartsTheBattleWhenAllFiveArePlacedThenSlidesAway) {
     // Once the battle's banner is gone: 30 frames' wait, then off to the left and back to rest.
     Game_mgr::sta = 9;
     House::sta = 2;
-    for (int i = 0; i < 30; ++i) Engine::frame();
+    frames(30);
     EXPECT_EQ(house->pos.x, 0);
     Engine::frame();
     EXPECT_EQ(house->pos.x, -5);

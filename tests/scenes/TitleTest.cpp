@@ -63,7 +63,7 @@ TEST_F(TitleTest, LogosFadeAndMoveAsTheStatesSay) {
     EXPECT_LT(t1->scale.x, 150);
     // The version text and backdrop fade by 3 a frame once the logos move.
     EXPECT_LT(Engine::find("title_mgr")->get<Title_mgr>()->r, 255);
-    for (int i = 0; i < 99; ++i) Engine::frame();  // 0.7 a frame in float needs one frame more than 100
+    frames(99);  // 0.7 a frame in float needs one frame more than 100
     EXPECT_EQ(t1->pos.y, -130);
     EXPECT_EQ(t1->scale.x, 80);
     EXPECT_EQ(Engine::find("title_mgr")->get<Title_mgr>()->r, 0);

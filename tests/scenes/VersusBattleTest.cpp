@@ -36,7 +36,7 @@ protected:
         touch(tileName(i, j));
         ASSERT_EQ(Game_mgr::bullet, before - 1) << "tap on " << i << "," << j << " refused";
         ASSERT_GT(runUntil([] { return Game_mgr::turn == 0 || Game_mgr::sta >= 20; }, 5000), 0);
-        run(42);
+        frames(42);
     }
     // The player taps both cells of their own two-cell panda (slot 14) and the reveal runs.
     static void uncoverOwnPanda() {
@@ -48,7 +48,7 @@ protected:
             EXPECT_EQ(Game_mgr::bullet, 18);
         }
         ASSERT_GT(runUntil([] { return Game_mgr::hex[14] == 0; }, 200), 0);
-        run(1);
+        frames(1);
     }
 };
 
@@ -92,7 +92,7 @@ TEST_F(VersusBattle, HouseStartsTheBattleOnlyWithAllFivePiecesFitting) {
     Menu_mgr::mode = 2;
     Menu_mgr::vs = 1;
     Engine::loadScene("Game");
-    run(30);
+    frames(30);
     touch("house");
     EXPECT_EQ(Game_mgr::sta, 0);
 }
@@ -149,7 +149,7 @@ TEST_F(VersusBattle, OpponentAnswersOnceNeverOnItsOwnCellsAndPrefersCellsNextToI
                 int tx[5], ty[5];
                 for (int k = 0; k < 5; ++k) tx[k] = Game_mgr::targetx[k], ty[k] = Game_mgr::targety[k];
                 auto candidates = freeTiles([](int h) { return h == 0 || h >= 10; });
-                run(1);
+                frames(1);
                 if (Game_mgr::turn != 0) continue;
                 std::vector<std::pair<int, int>> tapped;
                 for (Object* o : Engine::objects())
@@ -175,7 +175,7 @@ TEST_F(VersusBattle, OpponentAnswersOnceNeverOnItsOwnCellsAndPrefersCellsNextToI
                 nextToHint += nextTo(i, j) ? 1 : 0;
                 chance += static_cast<double>(near) / static_cast<double>(candidates.size());
             }
-            run(45);
+            frames(45);
         }
         TearDown();
     }
@@ -201,7 +201,7 @@ TEST_F(VersusBattle, UncoveringAllFiveOpponentCreaturesEndsTheBattle) {
     ASSERT_GT(runUntil([] { return Game_mgr::vspoint[1] == 0; }, 60), 0);
     EXPECT_EQ(Game_mgr::sta, 10) << "not before the last reveal has run";
     ASSERT_GT(runUntil([] { return Game_mgr::sta >= 20; }, 60), 0);
-    run(1);
+    frames(1);
     EXPECT_GT(Game_mgr::bullet, 0);
     EXPECT_GE(Game_mgr::reword, 5);
     ASSERT_GT(Game_mgr::vspoint[0], 0);
@@ -231,10 +231,10 @@ TEST_F(VersusBattle, TurnBannerAndATapInTheOpponentsTurn) {
     EXPECT_EQ(eng::Audio::playCount("se/wait"), before + 1) << "one soft answer, not one a touch";
     EXPECT_EQ(tile(empty[1].first, empty[1].second)->sta, 0);
     ASSERT_GT(runUntil([] { return Game_mgr::turn == 0; }, 3000), 0);
-    run(1);
+    frames(1);
     EXPECT_EQ(text("turn_s"), "あなたのばん");
     Game_mgr::sta = Game_mgr::kOver;
-    run(1);
+    frames(1);
     EXPECT_EQ(text("turn_s"), "") << "no turn once the battle is over";
 }
 
@@ -256,7 +256,7 @@ TEST_F(VersusBattle, NoTapOfEitherSideChangesABattleThatHasEnded) {
         const int points = Game_mgr::vspoint[0];
         const int untouched = static_cast<int>(freeTiles([](int) { return true; }).size());
         Game_mgr::turn = 70;
-        run(45);  // long enough for a tap to resolve, before the result panel clears the board
+        frames(45);  // long enough for a tap to resolve, before the result panel clears the board
         ASSERT_NE(Result_panel::sta, 2);
         EXPECT_EQ(static_cast<int>(freeTiles([](int) { return true; }).size()), untouched) << "no tile was tapped";
         for (int i = 11; i <= 15; ++i) EXPECT_EQ(Game_mgr::hex[i], hex[i]) << "slot " << i;
@@ -284,7 +284,7 @@ TEST_F(VersusBattle, OpponentHintsFillItsSlotsUntilACreatureItTouchedIsFound) {
             m->sta = 1;
             m->target = true;
             Game_mgr::turn = 0;
-            run(1);
+            frames(1);
         };
         // A hint elsewhere first: a cell of the opponent's own creatures always hints.
         auto foe = freeTiles([](int h) { return h >= 1 && h <= 4; });  // slot 5 is a single cell
@@ -300,11 +300,11 @@ TEST_F(VersusBattle, OpponentHintsFillItsSlotsUntilACreatureItTouchedIsFound) {
             EXPECT_EQ(Game_mgr::targetx[1], 0);
             Game_mgr::turn = 0;  // the test answers for the opponent
         }
-        run(45);
+        frames(45);
         touch(tileName(panda[1].first, panda[1].second));
         Game_mgr::turn = 0;
         ASSERT_GT(runUntil([] { return Game_mgr::hex[14] == 0; }, 60), 0);
-        run(1);
+        frames(1);
         EXPECT_EQ(Game_mgr::targetx[0] != 0, !touchedByOpponent);
         EXPECT_EQ(Game_mgr::targetx[1], 0);
         TearDown();
@@ -334,9 +334,9 @@ TEST_F(VersusBattle, ResultByPointsLeft) {
         startBattle();
         if (c.lostMine) Game_mgr::hex[10 + c.lostMine] = 0;
         if (c.lostTheirs) Game_mgr::hex[c.lostTheirs] = 0;
-        run(1);
+        frames(1);
         Game_mgr::sta = 20;
-        run(1);
+        frames(1);
         EXPECT_EQ(Game_mgr::sta, 21);
         EXPECT_EQ(Result_str::sta, 1);
         EXPECT_EQ(text("result"), c.result);
@@ -354,7 +354,7 @@ TEST_F(VersusBattle, ResultByPointsLeft) {
         Main::enemyp[1][1] = Main::enemyp[1][2] = 0;
         const int played[6] = {0, 1, 2, 3, 7, 12};
         for (int k = 1; k <= 5; ++k) Main::enemynum[1][k] = played[k];
-        run(3);
+        frames(3);
         EXPECT_EQ(text("result"), c.result);
         EXPECT_EQ(text("vol"), c.vol);
         EXPECT_EQ(Game_mgr::reword_true, c.change);
@@ -371,7 +371,7 @@ TEST_F(VersusBattle, PlayerUncoveringTheirOwnCreatureLosesIt) {
     EXPECT_EQ(Game_mgr::vspoint[0], 37 - Main::point[2]);
     ASSERT_GT(runUntil([] { return Main::neko_have[2] == 2; }, 200), 0);
     EXPECT_TRUE(Main::ver_s);
-    run(100);
+    frames(100);
     EXPECT_EQ(Main::neko_have[2], 2) << "lost once";
 }
 
@@ -383,7 +383,7 @@ TEST_F(VersusBattle, LosingACreatureNeverTakesTheCollectionBelowNone) {
     Main::neko_have[2] = 0;  // the copies owned are already lost
     uncoverOwnPanda();
     ASSERT_GT(runUntil([] { return Main::ver_s; }, 200), 0);
-    run(100);
+    frames(100);
     EXPECT_EQ(Main::neko_have[2], 0);
 }
 
@@ -399,7 +399,7 @@ TEST_F(VersusBattle, EveryGameStartsWithNoPendingAnswerAndNoHints) {
         Menu_mgr::stage = mode == 1 ? 6 : 0;
         Menu_mgr::vs = mode == 2 ? 1 : 0;
         Engine::loadScene("Game");
-        run(1);
+        frames(1);
         EXPECT_EQ(Game_mgr::turn, 0);
         for (int k = 0; k < 5; ++k) EXPECT_EQ(Game_mgr::targetx[k] + Game_mgr::targety[k], 0);
         TearDown();
@@ -432,14 +432,14 @@ TEST_F(VersusBattle, UnusableOrUnplaceableOpponentLeavesWithoutAResult) {
             for (int i = 1; i <= 9; ++i)
                 for (int j = 1; j <= 9; ++j)
                     if (Game_mgr::hit[i][j] == 0) Game_mgr::hit[i][j] = -1;
-        run(1);
+        frames(1);
         EXPECT_EQ(Gate::sta, 3);
         if (!c.full) {
             EXPECT_EQ(Game_mgr::sta, 60);
             EXPECT_EQ(Engine::countPrefix("neko_0"), 0);
         }
         for (int f = 0; f < 120; ++f) {
-            run(1);
+            frames(1);
             ASSERT_FALSE(Game_mgr::sta >= 20 && Game_mgr::sta <= 30) << "a result";
             ASSERT_FALSE(Main::game_finish_s);
             ASSERT_EQ(Result_panel::sta, 0);

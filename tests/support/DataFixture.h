@@ -53,9 +53,6 @@ protected:
         eng::Clock::setFixed(*t);
     }
 
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Engine::frame();
-    }
 
     // Signs an account up on the embedded service and makes it the game's user record, as a finished
     // log-in would.

@@ -25,4 +25,9 @@ protected:
         eng::Clock::reset();
         eng::Log::toStderr(false);
     }
+
+    // The game's frame loop, n times over, as the driver's `frames n` runs it.
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) eng::Engine::frame();
+    }
 };

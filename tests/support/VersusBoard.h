@@ -53,7 +53,7 @@ protected:
         Menu_mgr::vs = 1;
         eng::Engine::loadScene("Game");
         ASSERT_GT(runUntil([] { return Game_mgr::sta == 2; }, 400), 0);
-        run(1);  // the last tile starts and marks its cell if it is blank
+        frames(1);  // the last tile starts and marks its cell if it is blank
     }
     // From state 2: automatic hiding, then the battle, until play (state 10).
     static void startBattle() {
@@ -64,9 +64,6 @@ protected:
         ASSERT_GT(runUntil([] { return Game_mgr::sta == 10; }, 600), 0);
     }
 
-    static void run(int n) {
-        for (int i = 0; i < n; ++i) eng::Engine::frame();
-    }
     static int runUntil(const std::function<bool()>& done, int limit) {
         for (int i = 1; i <= limit; ++i) {
             eng::Engine::frame();
