@@ -59,7 +59,8 @@ std::vector<std::string> Utf8::chars(std::string_view s) {
 }
 
 void Utf8::append(std::string& out, char32_t cp) {
-    if (!utf8::internal::is_code_point_valid(static_cast<std::uint32_t>(cp))) cp = kReplacement;
+    // Past Unicode's last code point, or half a UTF-16 surrogate pair: not a character UTF-8 can hold.
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
     utf8::unchecked::append(static_cast<std::uint32_t>(cp), std::back_inserter(out));
 }
 

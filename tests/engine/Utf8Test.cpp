@@ -104,6 +104,23 @@ TEST(Utf8Test, WellFormedSequencesAndTheirEdges) {
     EXPECT_FALSE(Utf8::next("a", end, cp));  // at the end
 }
 
+TEST(Utf8Test, AppendWritesACodePointOrTheReplacement) {
+    struct Case {
+        char32_t cp;
+        const char* want;
+    };
+    const Case cases[] = {
+        {U'a', "a"},           {0x3042, "\xE3\x81\x82"},       {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+        {0xD7FF, "\xED\x9F\xBF"}, {0xE000, "\xEE\x80\x80"}, {0xD800, "\xEF\xBF\xBD"},
+        {0xDFFF, "\xEF\xBF\xBD"}, {0x110000, "\xEF\xBF\xBD"}, {0xFFFFFFFF, "\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "<";
+        Utf8::append(out, c.cp);
+        EXPECT_EQ(out, std::string("<") + c.want) << std::hex << static_cast<std::uint32_t>(c.cp);
+    }
+}
+
 TEST(Utf8Test, AgreesWithUtfcppOnRandomText) {
     std::mt19937 rng(7);
     for (int round = 0; round < 50000; ++round) {
