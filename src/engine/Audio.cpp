@@ -1,5 +1,7 @@
 #include "engine/Audio.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/Process.h"
 
@@ -8,6 +10,8 @@ namespace eng {
 std::vector<Audio::Play> Audio::plays;
 std::string Audio::music;
 bool Audio::musicLoop = false;
+int Audio::musicVolume = Audio::kVolumeSteps;
+int Audio::effectsVolume = Audio::kVolumeSteps;
 Audio::Sink Audio::sink;
 
 namespace {
@@ -50,6 +54,12 @@ void Audio::fadeOutMusic(int ms) {
         sink.stopMusic();
 }
 
+void Audio::setVolumes(int music, int effects) {
+    musicVolume = std::clamp(music, 0, kVolumeSteps);
+    effectsVolume = std::clamp(effects, 0, kVolumeSteps);
+    if (sink.volumes) sink.volumes(musicVolume, effectsVolume);
+}
+
 int Audio::playCount(const std::string& clip) {
     int n = 0;
     for (auto& p : plays)
@@ -65,6 +75,8 @@ void Audio::reset() {
     if (!music.empty() && sink.stopMusic) sink.stopMusic();
     music.clear();
     musicLoop = false;
+    musicVolume = effectsVolume = kVolumeSteps;
+    if (sink.volumes) sink.volumes(musicVolume, effectsVolume);
 }
 
 // The record and the music go; the sink belongs to the backend, which outlives the process.

@@ -19,6 +19,7 @@ public:
         std::function<void(const std::string&, bool loop)> music;
         std::function<void()> stopMusic;
         std::function<void(int ms)> fadeOutMusic;
+        std::function<void(int music, int effects)> volumes;  // each 0..kVolumeSteps
     };
 
     // A clip asked for again in the same frame is not played again: twenty cards landing together
@@ -29,6 +30,10 @@ public:
     // The music fades out over `ms` instead of stopping mid-note; it counts as stopped at once.
     static void fadeOutMusic(int ms);
     static int playCount(const std::string& clip);
+    // The player's levels for music and for sound effects, 0 (silent) to kVolumeSteps (full).
+    static void setVolumes(int music, int effects);
+    static constexpr int kVolumeSteps = 5;
+    static int musicVolume, effectsVolume;
     static void reset();  // forgets the record and the music (the sink stays)
 
     static std::vector<Play> plays;  // the most recent plays, at most kKeptPlays

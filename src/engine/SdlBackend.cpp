@@ -84,6 +84,9 @@ SdlBackend::SdlBackend(int widthPx, int heightPx, const std::string& title) {
     Audio::sink.music = [this](const std::string& c, bool loop) { playMusic(c, loop); };
     Audio::sink.stopMusic = [this] { stopMusic(); };
     Audio::sink.fadeOutMusic = [this](int ms) { fadeOutMusic(ms); };
+    Audio::sink.volumes = [this](int music, int effects) { setVolumes(music, effects); };
+    volumes_[0] = Audio::musicVolume;
+    volumes_[1] = Audio::effectsVolume;
 #ifdef __EMSCRIPTEN__
     // A browser's sound is reachable from the page's thread only; the clips still load on the thread.
     openSound();
@@ -442,8 +445,11 @@ void SdlBackend::openSound() {
         mix->allocateChannels(16);
         // Voices and music mix at half level and the limiter brings the sum back up, so sounds that
         // meet never clip.
-        mix->volume(-1, MixLimiter::kMixerVolume);
-        mix->volumeMusic(MixLimiter::kMixerVolume);
+        {
+            std::lock_guard lock(volumeMutex_);
+            mix->volume(-1, MixLimiter::kMixerVolume * volumes_[1] / Audio::kVolumeSteps);
+            mix->volumeMusic(MixLimiter::kMixerVolume * volumes_[0] / Audio::kVolumeSteps);
+        }
         limiter_ = std::make_unique<MixLimiter>(Audio::kClipRate);
         mix->setPostMix(
             [](void* limiter, Uint8* stream, int len) {
@@ -553,6 +559,16 @@ void SdlBackend::startMusic() {
         return;
     }
     mix_->playMusic(music_, musicLoop_ ? -1 : 0);
+}
+
+// The player's levels, over the mixer's half level; kept for a device that opens later.
+void SdlBackend::setVolumes(int music, int effects) {
+    std::lock_guard lock(volumeMutex_);
+    volumes_[0] = music;
+    volumes_[1] = effects;
+    if (!audio_) return;
+    mix_->volume(-1, MixLimiter::kMixerVolume * effects / Audio::kVolumeSteps);
+    mix_->volumeMusic(MixLimiter::kMixerVolume * music / Audio::kVolumeSteps);
 }
 
 void SdlBackend::fadeOutMusic(int ms) {

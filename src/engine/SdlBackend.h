@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Backend.h"
+#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/MixLimiter.h"
 
@@ -77,6 +78,7 @@ private:
     void playMusic(const std::string& name, bool loop);
     void stopMusic();
     void fadeOutMusic(int ms);
+    void setVolumes(int music, int effects);
     void startMusic();
 
     SDL_Window* window_ = nullptr;
@@ -88,6 +90,8 @@ private:
     const MixerLibrary* mix_ = nullptr;
     std::atomic<bool> audio_{false};
     std::unique_ptr<MixLimiter> limiter_;  // run by the sound device's thread on every mixed buffer
+    std::mutex volumeMutex_;
+    int volumes_[2] = {Audio::kVolumeSteps, Audio::kVolumeSteps};  // music, effects
     mutable std::mutex soundMutex_;
     mutable std::condition_variable soundOpened_;
     bool soundTried_ = false;

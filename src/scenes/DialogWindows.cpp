@@ -16,6 +16,7 @@
 #include "screens/dialog_help.h"
 #include "screens/dialog_mode.h"
 #include "screens/dialog_name.h"
+#include "screens/volume_button.h"
 #include "state/Main.h"
 #include "scenes/Palette.h"
 
@@ -244,6 +245,33 @@ void helpWindow(Object& o) {
 
 }  // namespace
 
+// The settings: the music's and the effects' levels, each a row with a step down, its dots and a step up.
+void settingsWindow(Object& o) {
+    Builder b(o, false);
+    b.panel("dlg/panel_msg", 960, 820);
+    b.title(338);
+    b.d->text1 = b.block("Text1", 0, 205, 860, 110, 36);
+    const struct {
+        const char* key;
+        const char* caption;
+        float y;
+    } rows[] = {{"bgm", "おんがく", 60}, {"se", "こうかおん", -100}};
+    for (const auto& r : rows) {
+        const std::string k = r.key;
+        b.text("vol_cap_" + k, -300, r.y, 260, 60, 40);
+        Engine::find("vol_cap_" + k)->label->text = r.caption;
+        Object* meter = SceneKit::text("vol_" + k, &o, {}, "", 40, kRibbonInk, kText, 0, kWhite);
+        b.place(meter, 110, r.y);
+        meter->add<volume_button>();
+        b.done(meter);
+        b.button<volume_button>("vol_" + k + "_down", -80, r.y, "dlg/small", 110, 100, 48, kInk, 0, kWhite)
+            .o->label->text = "－";
+        b.button<volume_button>("vol_" + k + "_up", 300, r.y, "dlg/small", 110, 100, 48, kInk, 0, kWhite)
+            .o->label->text = "＋";
+    }
+    b.buttons(-290, false);
+}
+
 void DialogWindows::registerAll() {
     DialogArt::registerAll();
     DialogSound::registerAll();
@@ -255,6 +283,7 @@ void DialogWindows::registerAll() {
     Engine::addResource("dialog/logbo", loginWindow);
     Engine::addResource("dialog/enq", surveyWindow);
     Engine::addResource("dialog/help", helpWindow);
+    Engine::addResource("dialog/set", settingsWindow);
     Engine::addResource("dialog/tut1", tutorial1);
     Engine::addResource("dialog/tut2", tutorial2);
 }

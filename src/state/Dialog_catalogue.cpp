@@ -41,9 +41,10 @@ const std::vector<Dialog_catalogue::Entry> kEntries = {
     {"ヘルプ", "dialog/help", {0, 0, -1},
      {"分かり難くてごめんあそばせ。\n何が知りたいですか？", "もふもふかーど説明", "これくとも～ど説明", "ばーさすも～ど説明", nullptr},
      "いいです", nullptr, Kind::Plain},
-    {"設定", "dialog/yn", {0, 0, -1},
-     {"設定して頂く様な項目はまだございません。\n引き続き機能を増やして参りますので、今暫くお待ち頂きます様、何卒宜しくお願い申し上げ奉ります。", nullptr, nullptr, nullptr, nullptr},
-     "はい", "ほほう？", Kind::Plain},
+    // The sound levels (the first settings there are to give).
+    {"設定", "dialog/set", {0, 0, -1},
+     {"おとの大きさを変えられます。\nほかの項目は今暫くお待ちください。", nullptr, nullptr, nullptr, nullptr},
+     "はい", nullptr, Kind::Plain},
     {"コード入力", "dialog/code", {0, 0, -1},
      {"どこかしらで手に入れたコードがあれば入力して下さい。", nullptr, nullptr, nullptr, nullptr},
      "確かコレ", "やっぱ止める", Kind::Plain},

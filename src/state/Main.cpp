@@ -324,6 +324,9 @@ void Main::loadFrame() {
     Catalogue::fill();
     Hourly::prepare();
     check_time = true;
+    // The player's sound levels (settings window); full until set, and a damaged value stays in range.
+    eng::Audio::setVolumes(Store::findInt(kMusicVolumeKey).value_or(eng::Audio::kVolumeSteps),
+                           Store::findInt(kEffectsVolumeKey).value_or(eng::Audio::kVolumeSteps));
     // The cloud client (its thread, its file) is made in this frame, which builds a scene anyway,
     // rather than in the first flush's, which must stay short.
     Cloud::client();

@@ -87,4 +87,7 @@ public:
 
     static constexpr const char* kDefaultName = "新規の猫使い";
     static constexpr std::size_t kNameChars = 16;  // the name input takes no more
+    // The settings window's sound levels in the save store, 0..Audio::kVolumeSteps.
+    static constexpr const char* kMusicVolumeKey = "vol_bgm";
+    static constexpr const char* kEffectsVolumeKey = "vol_se";
 };

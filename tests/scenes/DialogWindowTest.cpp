@@ -24,6 +24,7 @@
 #include "state/Dialog_catalogue.h"
 
 using eng::Engine;
+using eng::Store;
 using eng::Object;
 
 namespace {
@@ -168,6 +169,40 @@ TEST_F(DialogWindow, ASecondTapOfAButtonWhileTheWindowClosesDoesNothing) {
     ASSERT_GT(until(0), 0);
     EXPECT_EQ(eng::Device::openedUrls.size(), 1u);
     EXPECT_EQ(eng::Audio::playCount("dlg/button"), 1);
+}
+
+// The settings give the sound levels: a step a touch, never past silent or full, heard by the device
+// at once, saved at once and read back by the next start (a damaged value kept in range).
+TEST_F(DialogWindow, SettingsSetTheSoundLevelsAndTheNextStartKeepsThem) {
+    std::vector<std::pair<int, int>> heard;
+    eng::Audio::sink.volumes = [&](int m, int e) { heard.emplace_back(m, e); };
+    open("設定");
+    EXPECT_EQ(shown("vol_bgm"), "●●●●●");
+    touch("vol_bgm_down");
+    touch("vol_bgm_down");
+    touch("vol_se_down");
+    touch("vol_se_up");
+    touch("vol_se_up");  // already full
+    frames(1);
+    EXPECT_EQ(eng::Audio::musicVolume, 3);
+    EXPECT_EQ(eng::Audio::effectsVolume, 5);
+    EXPECT_EQ(shown("vol_bgm"), "●●●○○");
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), std::make_pair(3, 5));
+    EXPECT_EQ(Store::getInt(Main::kMusicVolumeKey), 3);
+    for (int k = 0; k < 4; ++k) touch("vol_bgm_down");
+    EXPECT_EQ(eng::Audio::musicVolume, 0) << "silent, not below";
+    closeWith("button_y");
+
+    // The next start, of a player past the first tutorial step (whose save is kept).
+    Store::setInt("tutnum", 108);
+    eng::Audio::setVolumes(eng::Audio::kVolumeSteps, eng::Audio::kVolumeSteps);
+    Store::setInt(Main::kEffectsVolumeKey, 99);
+    Main::load = true;
+    frames(1);
+    EXPECT_EQ(eng::Audio::musicVolume, 0);
+    EXPECT_EQ(eng::Audio::effectsVolume, eng::Audio::kVolumeSteps);
+    eng::Audio::sink.volumes = nullptr;
 }
 
 TEST_F(DialogWindow, QuitConfirmQuitsAndLeavesTheWindowCancelOnlyCloses) {
