@@ -28,7 +28,8 @@ int lines(const std::string& s) { return 1 + static_cast<int>(std::count(s.begin
 
 TEST_F(DialogCatalogue, EveryEntryHasItsOwnTitleAWindowThatFitsItAndItsPlace) {
     const std::set<std::string> twoButtons = {"dialog/yn", "dialog/name", "dialog/enq", "dialog/code"};
-    const std::set<std::string> oneButton = {"dialog/y", "dialog/rank", "dialog/logbo", "dialog/help", "dialog/tut1", "dialog/tut2"};
+    const std::set<std::string> oneButton = {"dialog/y",    "dialog/rank", "dialog/logbo", "dialog/help",
+                                             "dialog/tut1", "dialog/tut2", "dialog/set"};
     const std::set<std::string> explanations = {"もふもふかーど説明", "これくとも～ど説明", "ばーさすも～ど説明"};
     std::set<std::string> titles;
     ASSERT_EQ(Dialog_catalogue::all().size(), 31u);

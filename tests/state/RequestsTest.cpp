@@ -46,7 +46,8 @@ public:
 };
 
 const char* const kWindows[] = {"dialog/yn",    "dialog/y",   "dialog/name", "dialog/rank", "dialog/logbo",
-                                "dialog/enq",   "dialog/help", "dialog/code", "dialog/tut1", "dialog/tut2"};
+                                "dialog/enq",   "dialog/help", "dialog/code", "dialog/tut1", "dialog/tut2",
+                                "dialog/set"};
 
 class Requests : public StateFixture {
 protected:
@@ -118,7 +119,7 @@ TEST_F(Requests, AnOpenWindowIsClosedFirstAndTheNewOneOpensOnTheFirstHubFrameAft
     EXPECT_EQ(str(Main::title), "もふもふ不可");  // still the old one while it shuts
     int closing = 0;
     while (DialogState::sta != 0 && closing < 60) {
-        ASSERT_EQ(Engine::find("dialog/yn"), nullptr) << "made while the old window was still there";
+        ASSERT_EQ(Engine::find("dialog/set"), nullptr) << "made while the old window was still there";
         frames(1);
         ++closing;
     }
@@ -127,7 +128,7 @@ TEST_F(Requests, AnOpenWindowIsClosedFirstAndTheNewOneOpensOnTheFirstHubFrameAft
     frames(1);
     EXPECT_EQ(DialogState::sta, 1);
     EXPECT_EQ(str(Main::title), "設定");
-    EXPECT_NE(Engine::find("dialog/yn"), nullptr);
+    EXPECT_NE(Engine::find("dialog/set"), nullptr);
     EXPECT_EQ(windows(), 1);
 }
 
