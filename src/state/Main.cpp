@@ -172,14 +172,14 @@ namespace {
 // int holds) or is negative must not erase a save: it resumes at step 1, and the menu's tutorial
 // check moves it on by the tiers owned. The versus tutorial (5..7) is never resumed mid-way: a flush
 // can catch one of its steps when the step to 4 was still waiting to be written, and a restart goes
-// back to 4 like any other. Anything between the tutorial and "complete" resumes at 4 too, and
-// anything beyond "complete" is complete.
+// back to 4 like any other. Anything between the tutorial and "complete" resumes at 4 too. Any step
+// of 100 or more is complete and stays as it was stored.
 int tutorialStep() {
     if (!Store::hasKey("tutnum")) return 0;
     const std::optional<int> stored = Store::findInt("tutnum");
     if (!stored || *stored < 0) return 1;
     if (*stored > 4 && *stored < 100) return 4;
-    return std::min(*stored, 108);
+    return *stored;
 }
 
 }  // namespace

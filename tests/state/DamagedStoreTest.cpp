@@ -105,7 +105,7 @@ void expectInRange() {
         EXPECT_TRUE(v >= lo && v <= hi) << what << " = " << v;
     };
     const int t = Main::tutnum;
-    EXPECT_TRUE((t >= 0 && t <= 7) || (t >= 100 && t <= 108)) << "tutnum = " << t;
+    EXPECT_TRUE((t >= 0 && t <= 7) || t >= 100) << "tutnum = " << t;
     const std::string name = Main::myname.value_or("");
     EXPECT_TRUE(eng::Utf8::isValid(name));
     in(static_cast<int>(eng::Utf8::length(name)), 1, static_cast<int>(Main::kNameChars), "name length");

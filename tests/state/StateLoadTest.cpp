@@ -221,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return Main::tutnum; }, 4},
         CorruptCase{"negative tutorial step keeps the save", "tutnum", -3, [] { return Main::game_col; }, 12},
         CorruptCase{"negative tutorial step resumes at step 1", "tutnum", -3, [] { return Main::tutnum; }, 1},
-        CorruptCase{"a step beyond complete is complete", "tutnum", 5000, [] { return Main::tutnum; }, 108}),
+        CorruptCase{"a step beyond complete is complete, kept as stored", "tutnum", 5000, [] { return Main::tutnum; },
+                    5000}),
     [](const ::testing::TestParamInfo<CorruptCase>& c) { return "case" + std::to_string(c.index); });
 
 TEST_F(StateLoad, TextWhereANumberBelongsReadsAsMissing) {
