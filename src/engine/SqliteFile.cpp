@@ -61,7 +61,35 @@ bool createPrivate(const std::string& path, std::string& why) {
     return false;
 }
 
-Verdict tryOpen(const std::string& path, const SqliteFile::Layout& layout, sqlite3*& db, std::string& why) {
+// Drops every trigger and view of the file in one transaction: our layouts have neither, and a
+// trigger would run its own SQL on the game's writes. What they are is kept in `dropped`.
+int dropForeign(sqlite3* db, std::string& dropped) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db,
+                                "SELECT printf('DROP %s IF EXISTS \"%w\"', upper(type), name), type || ' ' || name "
+                                "FROM sqlite_schema WHERE type IN ('trigger', 'view')",
+                                -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    std::vector<std::string> drops;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        drops.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        dropped += (dropped.empty() ? "" : ", ") + std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return rc;
+    std::string out;
+    if ((rc = firstText(db, "BEGIN IMMEDIATE", out)) != SQLITE_OK) return rc;
+    for (const auto& sql : drops) {
+        if ((rc = firstText(db, sql.c_str(), out)) != SQLITE_OK) {
+            firstText(db, "ROLLBACK", out);
+            return rc;
+        }
+    }
+    return firstText(db, "COMMIT", out);
+}
+
+Verdict tryOpen(const std::string& path, const SqliteFile::Layout& layout, sqlite3*& db, std::string& why,
+                std::string* dropped = nullptr) {
     const bool file = path != ":memory:";
     if (file) {
         std::error_code ec;
@@ -101,8 +129,10 @@ Verdict tryOpen(const std::string& path, const SqliteFile::Layout& layout, sqlit
         rc = firstText(db, "SELECT count(*) FROM sqlite_schema WHERE type IN ('trigger', 'view')", out);
         if (rc != SQLITE_OK) return failed(db, rc, why);
         if (out != "0") {
-            why = "it holds triggers or views that are not ours";
-            return Verdict::broken;
+            // Not ours, but the player's keys beside them are: they go, the save stays.
+            std::string what;
+            if ((rc = dropForeign(db, what)) != SQLITE_OK) return failed(db, rc, why);
+            if (dropped) *dropped = what;
         }
         if (Verdict v = layout.check(db, why); v != Verdict::ok) return v;
     }
@@ -168,8 +198,11 @@ void SqliteFile::makePrivate(const std::string& file) {
 SqliteFile::Opened SqliteFile::open(const std::string& path, const Layout& layout, const std::string& what,
                                     const std::string& stamp) {
     Opened o;
-    std::string why;
-    Verdict v = tryOpen(path, layout, o.db, why);
+    std::string why, dropped;
+    Verdict v = tryOpen(path, layout, o.db, why, &dropped);
+    if (v == Verdict::ok && !dropped.empty())
+        o.note = fmt::format("{}: {} held what is not ours ({}); it was removed and everything else kept", what, path,
+                             dropped);
     if (v == Verdict::broken) {
         closeQuietly(o.db);
         const std::string aside = setAside(path, stamp);
@@ -179,6 +212,7 @@ SqliteFile::Opened SqliteFile::open(const std::string& path, const Layout& layou
         } else {
             o.note = fmt::format("{}: {} cannot be read ({}); it was moved to {} and a new one was started", what,
                                  path, why, aside);
+            o.setAside = true;
             v = tryOpen(path, layout, o.db, why);
         }
     }

@@ -9,8 +9,11 @@ namespace eng {
 
 // Opening one of the game's own SQLite files (the save, the embedded cloud service's file).
 //
+// Triggers and views are never ours (they would run their own SQL on our writes): they are dropped,
+// the rest of the file kept, and the note says so.
+//
 // A file can fail in two very different ways. A broken one (not a database, damaged pages, another
-// program's layout, triggers or views that would run their own SQL on our writes) will never work:
+// program's layout) will never work:
 // it is moved aside as "<file>.broken-<stamp>" with its log, kept byte for byte for recovery, and a
 // fresh file is started. An unavailable one (read-only, locked, disk I/O error, full disk, no folder)
 // may be perfectly good: it is never touched, and this run uses a database in memory instead, with
@@ -34,6 +37,7 @@ public:
         sqlite3* db = nullptr;  // never null; the caller closes it
         bool inMemory = false;  // the file could not be used
         std::string note;       // empty when the file opened as it was; otherwise the one message
+        bool setAside = false;  // the file found was moved aside and this one is new
     };
 
     // `what` starts the message ("store", "cloud"); `stamp` goes into a moved-aside file's name.

@@ -652,7 +652,7 @@ void Store::open(const std::string& dataDir) {
     if (!o.inMemory) {
         // The frames of a save that was moved aside belong with it, not in the new one.
         FrameLog::Opened lo = g.log.open(logFile.string());
-        if (lo == FrameLog::Opened::owned && !o.note.empty() && !FrameLog::parse(g.log.bytes()).empty()) {
+        if (lo == FrameLog::Opened::owned && o.setAside && !FrameLog::parse(g.log.bytes()).empty()) {
             g.log.close();
             SqliteFile::setAside(logFile.string(), stamp);
             lo = g.log.open(logFile.string());

@@ -131,10 +131,7 @@ TEST_F(CloudEmbedded, UnusableFilesAreSetAsideAndAFreshOneStarted) {
         {"a truncated header", [](CloudEmbedded& t) { t.writeFile("SQLite format 3"); }},
         {"another program's database",
          [](CloudEmbedded& t) { t.tamper("CREATE TABLE records(x); INSERT INTO records VALUES(1);"); }},
-        {"ours, with a trap added", [](CloudEmbedded& t) {
-             t.open().reset();
-             t.tamper("CREATE TRIGGER trap AFTER INSERT ON records BEGIN DELETE FROM users; END;");
-         }},
+        // Ours with a trap added keeps its records (EmbeddedCloudFile, TriggersAndViews...).
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -651,6 +648,10 @@ TEST_F(EmbeddedCloudFile, AFileThatCannotBeUsedForNowIsLeftAloneAndTheRunGoesOnI
 
 TEST_F(EmbeddedCloudFile, ABrokenFileIsMovedAsideUnderTheSaveFilesNaming) {
     sqlitefile::checkBrokenFileIsMovedAside(subject(), dir);
+}
+
+TEST_F(EmbeddedCloudFile, TriggersAndViewsThatAreNotOursGoAndTheRecordsStay) {
+    sqlitefile::checkForeignTriggersGoAndTheValuesStay(subject(), dir);
 }
 
 TEST_F(EmbeddedCloudFile, ItsFilesArePrivate) {

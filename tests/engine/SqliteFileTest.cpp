@@ -68,6 +68,10 @@ TEST_F(SqliteFileTest, AFileThatCannotBeUsedForNowIsLeftAloneAndTheRunGoesOnInMe
 
 TEST_F(SqliteFileTest, ABrokenFileIsMovedAside) { sqlitefile::checkBrokenFileIsMovedAside(store(), dir); }
 
+TEST_F(SqliteFileTest, TriggersAndViewsThatAreNotOursGoAndTheValuesStay) {
+    sqlitefile::checkForeignTriggersGoAndTheValuesStay(store(), dir);
+}
+
 TEST_F(SqliteFileTest, TheDataFolderAndItsFilesArePrivate) {
     const fs::path data = dir / "new" / "mofu";
     std::error_code ec;

@@ -1,7 +1,8 @@
 #pragma once
 // What the save and the cloud service's file promise alike, as each opens its SQLite file through
 // the engine's SqliteFile: a file unusable for now is left alone and the run goes on in memory, a
-// broken one is set aside under one naming, and the folder and files are the player's alone. A suite
+// broken one is set aside under one naming, triggers and views not ours are dropped with the rest
+// kept, and the folder and files are the player's alone. A suite
 // hands in its file as a Subject.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -95,16 +96,6 @@ inline void checkBrokenFileIsMovedAside(const Subject& s, const fs::path& dir) {
         std::function<void(const fs::path& file)> spoil;
     } cases[] = {
         {"garbage", [](const fs::path& f) { std::ofstream(f, std::ios::binary) << std::string(3000, 'Z'); }},
-        {"a trigger added",
-         [](const fs::path& f) {
-             sqlite3* db = nullptr;
-             sqlite3_open(f.c_str(), &db);
-             sqlite3_exec(db,
-                          "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-                          "CREATE TRIGGER trap AFTER INSERT ON kv BEGIN DELETE FROM kv; END;",
-                          nullptr, nullptr, nullptr);
-             sqlite3_close(db);
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(s.name) + ", " + c.what);
@@ -125,6 +116,46 @@ inline void checkBrokenFileIsMovedAside(const Subject& s, const fs::path& dir) {
         EXPECT_EQ(s.read(), 4);
         s.close();
     }
+}
+
+// Triggers and views are never ours: a file that holds some (a trap on every table that empties it
+// at the next write, a view in the way) keeps the player's values, loses what is not ours, and says
+// so once.
+inline void checkForeignTriggersGoAndTheValuesStay(const Subject& s, const fs::path& dir) {
+    SCOPED_TRACE(s.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / s.fileName;
+    s.open(dir);
+    s.write(3);
+    s.close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    std::string sql;
+    sqlite3_exec(
+        db, "SELECT name FROM sqlite_schema WHERE type = 'table'",
+        [](void* out, int, char** v, char**) {
+            auto& q = *static_cast<std::string*>(out);
+            q += "CREATE TRIGGER \"trap " + std::string(v[0]) + "\" AFTER INSERT ON \"" + v[0] + "\" BEGIN DELETE FROM \"" +
+                 v[0] + "\"; END;";
+            return 0;
+        },
+        &sql, nullptr);
+    sql += "CREATE VIEW \"a \"\"view\" AS SELECT 1;";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    s.open(dir);
+    EXPECT_NE(s.note().find("removed"), std::string::npos) << s.note();
+    EXPECT_EQ(asideFiles(dir), std::vector<std::string>{});
+    EXPECT_EQ(s.read(), 3);
+    s.write(4);
+    EXPECT_EQ(s.read(), 4);
+    s.close();
+    s.open(dir);
+    EXPECT_EQ(s.note(), "") << "said once";
+    EXPECT_EQ(s.read(), 4) << "no trap left to empty the file";
+    s.close();
 }
 
 // In a data folder made by SqliteFile::makeFolder.
