@@ -139,7 +139,9 @@ FrameLog::Opened FrameLog::open(const std::string& path, std::size_t capacity) {
     (void)capacity;
     return Opened::failed;
 #endif
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never through a link: the file is sized and its mode set, which must not reach anything outside
+    // the data folder.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) return Opened::failed;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const bool busy = errno == EWOULDBLOCK;
@@ -147,7 +149,7 @@ FrameLog::Opened FrameLog::open(const std::string& path, std::size_t capacity) {
         return busy ? Opened::busy : Opened::failed;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return Opened::failed;
     }

@@ -49,16 +49,42 @@ bool existsAny(const fs::path& p) {
 }
 
 // A missing file is created empty and private before SQLite sees it: SQLite would create it 0644, and
-// its log files take the mode of the database.
+// its log files take the mode of the database. An existing one is made private too (an older build
+// left them readable), through the file itself: never through a link, never anything but a file.
 bool createPrivate(const std::string& path, std::string& why) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) {
         ::close(fd);
         return true;
     }
-    if (errno == EEXIST) return true;
-    why = fmt::format("cannot create it: {}", std::generic_category().message(errno));
-    return false;
+    if (errno == EEXIST) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        why = errno == ELOOP ? "it is a link; the game uses only files of its own in its folder"
+                             : fmt::format("cannot create it: {}", std::generic_category().message(errno));
+        return false;
+    }
+    struct stat st {};
+    const bool file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (file && (st.st_mode & 077) != 0) fchmod(fd, st.st_mode & 07700);
+    ::close(fd);
+    if (!file) why = "it is not a regular file";
+    return file;
+}
+
+// SQLite's own files beside the database are opened by SQLite itself, following links: a link there
+// would have it write, and set the mode of, a file outside the folder.
+bool companionsAreFiles(const std::string& path, std::string& why) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::error_code ec;
+        const auto st = fs::symlink_status(path + suffix, ec);
+        if (!fs::exists(st)) continue;
+        if (fs::is_symlink(st) || !fs::is_regular_file(st)) {
+            why = fmt::format("{}{} is {}; the game uses only files of its own in its folder", path, suffix,
+                              fs::is_symlink(st) ? "a link" : "not a regular file");
+            return false;
+        }
+    }
+    return true;
 }
 
 // Drops every trigger and view of the file in one transaction: our layouts have neither, and a
@@ -93,16 +119,18 @@ Verdict tryOpen(const std::string& path, const SqliteFile::Layout& layout, sqlit
     const bool file = path != ":memory:";
     if (file) {
         std::error_code ec;
-        if (existsAny(path) && !fs::is_regular_file(fs::status(path, ec))) {
+        const auto st = fs::symlink_status(path, ec);
+        // A link is refused and left as it is: what it points to is not the game's to change.
+        if (fs::exists(st) && !fs::is_symlink(st) && !fs::is_regular_file(st)) {
             why = "it is not a regular file";
             return Verdict::broken;
         }
-        if (!createPrivate(path, why)) return Verdict::unavailable;
-        SqliteFile::makePrivate(path);
+        if (!createPrivate(path, why) || !companionsAreFiles(path, why)) return Verdict::unavailable;
     }
     // Each of our connections is used by one thread at a time (the save by the frame thread, the
     // cloud's by its worker): SQLite's own lock around every call would only cost time.
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
                              nullptr);
     if (rc != SQLITE_OK) return failed(db, rc, why);
     sqlite3_extended_result_codes(db, 1);

@@ -609,6 +609,15 @@ std::vector<FrameLog::Frame> foldLeftovers(State& s, std::optional<std::uint64_t
     return {};
 }
 
+// What stops a file of the folder from being one of ours, for the message; "" when nothing visible.
+std::string whyNotAFile(const fs::path& p) {
+    std::error_code ec;
+    const auto st = fs::symlink_status(p, ec);
+    if (fs::is_symlink(st)) return " (it is a link; the game uses only files of its own in its folder)";
+    if (fs::exists(st) && !fs::is_regular_file(st)) return " (it is not a regular file)";
+    return "";
+}
+
 }  // namespace
 
 void Store::open(const std::string& dataDir) {
@@ -660,7 +669,8 @@ void Store::open(const std::string& dataDir) {
         if (lo == FrameLog::Opened::busy)
             Log::warning("store: another copy of the game is using this save; this one writes it frame by frame");
         else if (lo == FrameLog::Opened::failed)
-            Log::warning(fmt::format("store: cannot open {}; the save is written frame by frame", logFile.string()));
+            Log::warning(fmt::format("store: cannot open {}{}; the save is written frame by frame", logFile.string(),
+                                     whyNotAFile(logFile)));
         std::lock_guard lock(g.d.m);
         run(g.d.db, fmt::format("PRAGMA journal_size_limit = {}", kWalBytes).c_str());
         if (logged(g)) {

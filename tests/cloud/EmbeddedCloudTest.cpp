@@ -654,6 +654,10 @@ TEST_F(EmbeddedCloudFile, TriggersAndViewsThatAreNotOursGoAndTheRecordsStay) {
     sqlitefile::checkForeignTriggersGoAndTheValuesStay(subject(), dir);
 }
 
+TEST_F(EmbeddedCloudFile, AFileThatIsALinkIsRefusedAndWhatItPointsToIsLeftAlone) {
+    sqlitefile::checkALinkIsRefused(subject(), dir, {"cloud.db", "cloud.db-wal"});
+}
+
 TEST_F(EmbeddedCloudFile, ItsFilesArePrivate) {
     const fs::path data = dir / "mofu";
     std::error_code ec;

@@ -72,6 +72,10 @@ TEST_F(SqliteFileTest, TriggersAndViewsThatAreNotOursGoAndTheValuesStay) {
     sqlitefile::checkForeignTriggersGoAndTheValuesStay(store(), dir);
 }
 
+TEST_F(SqliteFileTest, ADataFileThatIsALinkIsRefusedAndWhatItPointsToIsLeftAlone) {
+    sqlitefile::checkALinkIsRefused(store(), dir, {"save.db", "save.log", "save.db-wal"});
+}
+
 TEST_F(SqliteFileTest, TheDataFolderAndItsFilesArePrivate) {
     const fs::path data = dir / "new" / "mofu";
     std::error_code ec;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
 #include "support/FaultVfs.h"
 
 namespace sqlitefile {
@@ -156,6 +157,39 @@ inline void checkForeignTriggersGoAndTheValuesStay(const Subject& s, const fs::p
     EXPECT_EQ(s.note(), "") << "said once";
     EXPECT_EQ(s.read(), 4) << "no trap left to empty the file";
     s.close();
+}
+
+// A data file that is a link (to a file elsewhere, open to all) is refused and the log or the note
+// says why; what it points to keeps its mode and bytes, whichever of the subject's `names` the link
+// stands for. In `dir`, emptied before each case.
+inline void checkALinkIsRefused(const Subject& s, const fs::path& dir, const std::vector<std::string>& names) {
+    const fs::path outside = dir / "outside";
+    for (const std::string& name : names) {
+        SCOPED_TRACE(std::string(s.name) + ", " + name);
+        fs::remove_all(dir);
+        const fs::path data = dir / "data";
+        fs::create_directories(data);
+        std::ofstream(outside, std::ios::binary | std::ios::trunc) << "someone else's file";
+        fs::permissions(outside, fs::perms(0644));
+        if (name != s.fileName) {
+            // The subject's own file beside it, as an earlier run left it.
+            s.open(data);
+            s.write(5);
+            s.close();
+            fs::remove(data / name);
+        }
+        fs::create_symlink(outside, data / name);
+        eng::Log::clear();
+        s.open(data);
+        std::string said = s.note() + "\n";
+        s.write(6);
+        s.close();
+        for (const auto& line : eng::Log::lines()) said += line + "\n";
+        EXPECT_EQ(modeOf(outside), 0644u);
+        EXPECT_EQ(slurp(outside), "someone else's file");
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(data / name))) << "the link itself stays";
+        EXPECT_NE(said.find("link"), std::string::npos) << said;
+    }
 }
 
 // In a data folder made by SqliteFile::makeFolder.
