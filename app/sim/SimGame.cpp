@@ -174,12 +174,15 @@ SimGame::Battle SimGame::battle(const int (&team)[5], const int (&enemy)[5], Sim
     Menu_mgr::vs = 1;
     Engine::loadScene("Game");
     Frames f(kBattleLimit);
-    // The player lets the game hide their five (the house), then starts the battle (the house again).
-    for (int round = 0; round < 2; ++round) {
-        while (!f.spent() && BoardState::sta != BoardState::kLaidOut && !leaving()) f.step();
+    // The player lets the game hide their five (the house), then starts the battle (the house again);
+    // a team that does not fit sends the game back to hiding, and the player touches the house again.
+    auto hiding = [] { return BoardState::sta < BoardState::kPlaced; };
+    for (int round = 0; round < 10; ++round) {
+        while (!f.spent() && !leaving() && hiding() && BoardState::sta != BoardState::kLaidOut) f.step();
+        if (f.spent() || leaving() || !hiding()) break;
         f.step();  // the last tile starts and marks its cell if it is blank
         Object* house = Engine::find("house");
-        if (!house || leaving()) break;
+        if (!house) break;
         touch(*house, f);
     }
     SimPlayer player(policy, seed);

@@ -13,8 +13,11 @@
 namespace {
 
 enum class Tile { none, fluff, done, blank };
+constexpr std::array<std::pair<int, int>, 4> kSides{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
 
-struct Board {
+}  // namespace
+
+struct SimPlayer::Board {
     std::array<std::array<Tile, 20>, 20> tile{};
     int n = 0;
     bool versus = false;
@@ -37,10 +40,6 @@ struct Board {
     }
 };
 
-constexpr std::array<std::pair<int, int>, 4> kSides{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
-
-}  // namespace
-
 std::optional<SimPlayer::Policy> SimPlayer::parse(const std::string& name) {
     if (name == "random") return Policy::random;
     if (name == "hint") return Policy::hint;
@@ -59,8 +58,7 @@ const char* SimPlayer::name(Policy p) {
 
 SimPlayer::SimPlayer(Policy policy, std::uint64_t seed) : policy_(policy), rng_(seed ^ 0x51A7E5EEDULL) {}
 
-std::vector<SimPlayer::Cell> SimPlayer::shapeFits(const void* board) const {
-    const Board& b = *static_cast<const Board*>(board);
+std::vector<SimPlayer::Cell> SimPlayer::shapeFits(const Board& b) const {
     // The creatures the player looks for: the card's in collect mode; in a battle the opponent's team
     // is not shown, so any of the twenty.
     std::vector<int> kinds;
@@ -169,7 +167,7 @@ std::optional<SimPlayer::Cell> SimPlayer::choose() {
         std::sort(besideHint.begin(), besideHint.end());
         // Next to a marked cell, the player goes where the creature's shape (its picture on the card)
         // can still lie over that cell.
-        std::vector<Cell> byShape = shapeFits(&b);
+        std::vector<Cell> byShape = shapeFits(b);
         pick = !byShape.empty() ? byShape : !besidePart.empty() ? besidePart : !besideHint.empty() ? besideHint : unknown;
     }
     if (pick.empty()) pick = all;

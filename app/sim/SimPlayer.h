@@ -38,9 +38,10 @@ private:
         bool hint = false;  // its sparkle said a creature is under it or next to it
         bool part = false;  // its marker (or its tile going) said a creature is under it
     };
+    struct Board;  // the board as the player sees it this turn
     // Hint policy: the untapped cells that most places of a sought creature's shape over the marked
-    // cells cover; empty when no marked cell is open. `board` is the board as seen this turn.
-    std::vector<Cell> shapeFits(const void* board) const;
+    // cells cover; empty when no marked cell is open.
+    std::vector<Cell> shapeFits(const Board& b) const;
 
     Policy policy_;
     std::mt19937_64 rng_;
