@@ -7,12 +7,10 @@
 #include "engine/Assets.h"
 #include "scenes/BoardScene.h"
 #include "scenes/DialogWindows.h"
-#include "scenes/LayerDemo.h"
 #include "scenes/ScreenScenes.h"
 #include "state/Main.h"
 
 void GameSetup::registerAll() {
-    LayerDemo::registerScene();
     BoardScene::registerAll();
     Main::registerHub();
     ScreenScenes::registerAll();

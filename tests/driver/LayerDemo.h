@@ -1,8 +1,9 @@
 #pragma once
 #include "engine/Component.h"
 
-// A small scene of our own layer, shown until the title screen exists: fluffy balls that wobble and
-// squash when touched.
+// The driver tests' own scene ("layer", in tests/driver's program, never in the game's): three
+// fluffy balls that wobble, squash when touched and count the touches, so touches, restarts and
+// failures are checked against a scene the game's changes never move.
 class LayerDemo : public eng::Component {
 public:
     static void registerScene();

@@ -1,4 +1,4 @@
-#include "scenes/LayerDemo.h"
+#include "LayerDemo.h"
 
 #include <algorithm>
 #include <cmath>
