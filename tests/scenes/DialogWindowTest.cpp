@@ -618,13 +618,13 @@ TEST_F(DialogWindow, EveryCatalogueTextShownWholeInsideItsWindow) {
 TEST_F(DialogWindow, EveryCatalogueTextBreaksBetweenWords) {
     const char* const kWords[] = {
         "ありがとうございます", "お時間", "お楽しみ", "楽しみ", "ございます", "ください", "お好き", "お願い",
-        "お待ち", "お好み", "ご意見", "ご用意", "ご指摘", "ご立派", "生き物", "もふもふ", "プレイヤー",
+        "お待ち", "お越し", "お好み", "ご意見", "ご用意", "ご指摘", "ご立派", "生き物", "もふもふ", "プレイヤー",
         "繰り広げ", "敷き詰め", "ばーさすも～ど", "これくとも～ど", "タップ", "ポイント", "ランキング", "頂き",
         "頂ければ", "頂けると", "遊んで", "申し訳", "分かり難く", "選んで", "隠して", "想像", "予想",
         "集めて", "単純明快", "臨場感", "溢れる", "宜しい", "上達", "評価", "見直す", "辿り着いた", "選択",
         "取得", "出来ますよ", "確認", "解放", "開放", "レアリティ", "ボーナス", "スーパーレアクラス", "しまし",
         "ましょう", "ですよ", "です", "ます", "ません", "しました", "できます", "進呈", "存分",
-        "幸い", "期待", "裏切", "誠に", "事前予約", "鬼畜仕様", "獲得", "媚び", "辛辣", "柔軟", "対応",
+        "幸い", "期待", "裏切", "誠に", "事前予約", "鬼畜仕様", "獲得", "媚び", "辛辣", "ごめんあそばせ", "生成", "柔軟", "対応",
         "もふもふの極み", "張り切って", "参りましょう", "可愛い", "癒され", "リアルタイム", "月曜日", "日曜日",
     };
     struct Laid {
@@ -661,6 +661,12 @@ TEST_F(DialogWindow, EveryCatalogueTextBreaksBetweenWords) {
                 for (const char* t : *drawn) {
                     dialog::show(win()->text1, t);
                     laid.push_back({std::string(e.title) + " text1", win()->text1.o->label->text});
+                }
+            // The ranking window's own notes, in the box that shows them.
+            if (std::string(e.title) == "ランキング")
+                for (const char* t : {"ゲームを楽しんでから再度お越しください", "ランキングが生成出来ませんでした\n誠にごめんあそばせ。"}) {
+                    dialog::show(win()->name4, t);
+                    laid.push_back({"ランキング name4", win()->name4.o->label->text});
                 }
             dialog::sta = 3;
             ASSERT_GT(until(0), 0);
