@@ -5,7 +5,7 @@
 
 // libcurl, loaded the first time a networked cloud client sends something rather than with the
 // program: it brings a score of libraries of its own (TLS, Kerberos, LDAP, SSH, HTTP/2), whose
-// loading and linking cost every start about 10 ms, while most runs never talk to a server (the
+// loading and linking every start would pay, while most runs never talk to a server (the
 // embedded service, the headless driver) and the one that does sends its first request well after
 // the window is up. Only the functions the client calls.
 #define MOFU_CURL_LIBRARY(X)                  \

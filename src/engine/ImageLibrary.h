@@ -8,7 +8,7 @@
 
 // SDL_image, loaded the first time a PNG file is written or read rather than with the program: its
 // codecs (TIFF, WebP, JPEG and their compressors) are a dozen libraries whose loading and linking
-// cost every start about 4 ms and 2 MB, while a player's window only ever reads and writes files
+// every start would pay in time and memory, while a player's window only ever reads and writes files
 // for a screenshot. Only the functions the game calls.
 #define MOFU_IMAGE_LIBRARY(X) \
     X(init, IMG_Init)         \

@@ -5,7 +5,7 @@
 
 // SDL_mixer, loaded by the window's sound thread rather than with the program: with its codecs
 // (FluidSynth, GLib, Ogg, FLAC, MP3, Opus, JACK and theirs) it is some twenty libraries, and loading
-// them took 9-11 ms on the way to the first frame. Headless runs never load it. Only the functions
+// them held up the first frame. Headless runs never load it. Only the functions
 // the game calls.
 #define MOFU_MIXER_LIBRARY(X)                    \
     X(openAudioDevice, Mix_OpenAudioDevice)      \
