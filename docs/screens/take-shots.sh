@@ -25,6 +25,7 @@ run docs/screens/dialog-shots.txt
 run docs/screens/versus-menu-shot.txt
 run docs/screens/settings-shot.txt
 run docs/screens/versus-turn-shot.txt --scene Game
+run docs/screens/versus-result-shot.txt --scene Game
 # The top tray with a wide, a tall and a long creature; the last game's result with both buttons.
 for c in 2:panda 3:penguin 4:dragon; do
     sed -e "s/^frames 1$/set Menu_mgr.stage ${c%%:*}\nframes 1/" \

@@ -14,6 +14,7 @@
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/TextLayout.h"
+#include "state/Catalogue.h"
 #include "state/DoorState.h"
 #include "state/Main.h"
 #include "state/MenuState.h"
@@ -313,6 +314,8 @@ void Game_mgr::sceneStart() {
     exp = labelNamed("exp");
     turn_s = labelNamed("turn_s");
     foe_s = labelNamed("foe_s");
+    found_s = labelNamed("found_s");
+    for (int i = 1; i <= 5; ++i) lost[i] = eng::Engine::find("lost_" + std::to_string(i));
     nudge = 0;
     if (!versus && stage() == 0) {
         // Nothing usable was chosen: there is no board to play, so go back to the menu.
@@ -459,9 +462,38 @@ void Game_mgr::resetHit() {
     eng::Log::info("kita リセット");
 }
 
+void Game_mgr::showLost() {
+    // The player's own creatures the opponent uncovered are gone from the collection: named, and shown.
+    std::string names;
+    int n = 0;
+    for (int i = 1; i <= 5; ++i) {
+        const int id = mine(i);
+        const bool gone = id && hex[10 + i] == 0;
+        if (gone) {
+            if (n) names += "・";
+            if (const Catalogue::Creature* c = Catalogue::get(id)) names += c->name;
+            ++n;
+        }
+        if (lost[i] && lost[i]->sprite) lost[i]->sprite->visible = false;
+        if (gone && lost[n] && lost[n]->sprite) {
+            lost[n]->sprite->picture = "neko/" + std::to_string(id);
+            lost[n]->sprite->visible = true;
+            // Its shape's proportions, inside a square of the row.
+            const float w = static_cast<float>(std::max(1, Main::neko_size_x[id]));
+            const float h = static_cast<float>(std::max(1, Main::neko_size_y[id]));
+            lost[n]->sprite->size = {kLostPx * w / std::max(w, h), kLostPx * h / std::max(w, h)};
+        }
+    }
+    // The row centred under the names.
+    for (int k = 1; k <= n; ++k)
+        if (lost[k]) lost[k]->pos.x = kLostStep * (static_cast<float>(k) - (static_cast<float>(n) + 1) / 2);
+    setText(found_s, n ? "うしなった生き物：" + names : "うしなった生き物はいません");
+}
+
 void Game_mgr::showVersusResult() {
     const int vs = MenuState::vs;
     if (vs < 1 || vs > 4) return;
+    showLost();
     // Once the flush has booked the battle it zeroes the stakes: the texts keep what was booked.
     if (Main::enemyp[vs][1] == 0) return;
     if (vspoint[0] == vspoint[1]) {
@@ -491,6 +523,11 @@ void Game_mgr::showResult() {
         reword_true = Main::neko_have[s] + reword >= Main::neko_max ? Main::neko_max - Main::neko_have[s] : reword;
         setText(vol, fmt::format("{} / {}", Main::neko_have[s], Main::neko_max));
         setText(exp, fmt::format("{}匹獲得しました！", reword_true));
+        // What was found beside what was booked: the rest did not fit the collection.
+        std::string found = fmt::format("{}匹みつけた", reword);
+        if (reword_true < reword)
+            found += fmt::format("\nコレクションは{}匹まで：{}匹はにがしました", Main::neko_max, reword - reword_true);
+        setText(found_s, found);
     }
     if (sta != kPanelIn) sta = kResultShowing;
 }

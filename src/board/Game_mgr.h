@@ -54,6 +54,8 @@ public:
     eng::Object* exp = nullptr;
     eng::Object* turn_s = nullptr;   // versus: whose turn it is
     eng::Object* foe_s = nullptr;    // versus: the opponent's name
+    eng::Object* found_s = nullptr;  // result: what was found, or what the opponent took
+    eng::Object* lost[6]{};          // result, versus: pictures of the player's creatures taken
 
     void start() override;
     void step() override;
@@ -85,6 +87,8 @@ private:
     void createPieces();
     void showResult();
     void turnLabels();
+    void showLost();
+    static constexpr float kLostPx = 90, kLostStep = 110;
     static constexpr float kFoeSize = 44, kFoeWidth = 300;
     void showVersusResult();
     void resetHit();

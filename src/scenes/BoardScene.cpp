@@ -97,6 +97,12 @@ void BoardScene::build() {
     text("vol_cap", panel, {0, 270, 0}, Menu_mgr::mode == 2 ? "ポイント" : "コレクション", 52, kInk, 402);
     text("vol", panel, {0, 160, 0}, "", 100, kInk, 402, 6);
     text("exp", panel, {0, 10, 0}, "", 62, Color::rgba(240, 110, 140), 402, 4);
+    // What the game found (collect) or took from the player (versus), and the pictures of those lost.
+    text("found_s", panel, {0, -62, 0}, "", 34, kInk, 402, 3);
+    for (int i = 1; i <= 5; ++i) {
+        Object* lost = eng::SceneKit::picture("lost_" + std::to_string(i), panel, {0, -122, 0}, "neko/1", {90, 90}, 402);
+        lost->sprite->visible = false;
+    }
     Object* row = Engine::make("C_button", panel, {0, -230, 0});
     row->scale = {540, 540};
     button("game", row, -0.4f, "もういちど");

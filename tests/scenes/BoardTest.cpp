@@ -356,14 +356,17 @@ TEST_F(Board, GradesTheGameFromTheCurrentValues) {
         eng::Color color;
         int rewordTrue;
         const char *vol, *exp;
+        const char* told;  // what was found beside what was booked, and why fewer at the cap
     };
     const eng::Color red = eng::Color::rgba(255, 100, 100, 255), blue = eng::Color::rgba(0, 0, 150, 255);
     const Case cases[] = {
-        {3, 0, 10, "かんぺき！", red, 3, "0 / 10", "3匹獲得しました！"},
-        {1, 4, 10, "せいこう！", red, 1, "4 / 10", "1匹獲得しました！"},
-        {0, 4, 10, "しっぱい…", blue, 0, "4 / 10", "0匹獲得しました！"},
-        {2, 9, 10, "せいこう！", red, 1, "9 / 10", "1匹獲得しました！"},   // only one fits under the cap
-        {2, 10, 10, "せいこう！", red, 0, "10 / 10", "0匹獲得しました！"},  // after the flush booked it
+        {3, 0, 10, "かんぺき！", red, 3, "0 / 10", "3匹獲得しました！", "3匹みつけた"},
+        {1, 4, 10, "せいこう！", red, 1, "4 / 10", "1匹獲得しました！", "1匹みつけた"},
+        {0, 4, 10, "しっぱい…", blue, 0, "4 / 10", "0匹獲得しました！", "0匹みつけた"},
+        // only one fits under the cap
+        {2, 9, 10, "せいこう！", red, 1, "9 / 10", "1匹獲得しました！", "2匹みつけた\nコレクションは10匹まで：1匹はにがしました"},
+        // after the flush booked it
+        {2, 10, 10, "せいこう！", red, 0, "10 / 10", "0匹獲得しました！", "2匹みつけた\nコレクションは10匹まで：2匹はにがしました"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grade);
@@ -381,6 +384,7 @@ TEST_F(Board, GradesTheGameFromTheCurrentValues) {
         EXPECT_EQ(Game_mgr::reword_true, c.rewordTrue);
         EXPECT_EQ(text("vol"), c.vol);
         EXPECT_EQ(text("exp"), c.exp);
+        EXPECT_EQ(text("found_s"), c.told);
         EXPECT_EQ(text("reword_s"), "×" + std::to_string(c.found));
         TearDown();
     }

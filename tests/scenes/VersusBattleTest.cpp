@@ -375,6 +375,29 @@ TEST_F(VersusBattle, PlayerUncoveringTheirOwnCreatureLosesIt) {
     EXPECT_EQ(Main::neko_have[2], 2) << "lost once";
 }
 
+// The result names each of the player's creatures the battle took, with its picture, win or lose.
+TEST_F(VersusBattle, ResultNamesAndShowsTheCreaturesLost) {
+    open();
+    startBattle();
+    Game_mgr::sta = Game_mgr::kOver;
+    frames(1);
+    EXPECT_EQ(text("found_s"), "うしなった生き物はいません");
+    SetUp();
+    open();
+    startBattle();
+    uncoverOwnPanda();
+    ASSERT_GT(runUntil([] { return Main::neko_have[2] == 2; }, 200), 0);
+    Game_mgr::sta = Game_mgr::kOver;
+    frames(1);
+    EXPECT_EQ(text("found_s"), "うしなった生き物：パンダ");
+    Object* first = Engine::find("lost_1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->sprite->visible);
+    EXPECT_EQ(first->sprite->picture, "neko/2");
+    EXPECT_GT(first->sprite->size.x, first->sprite->size.y) << "the panda lies two cells wide";
+    EXPECT_FALSE(Engine::find("lost_2")->sprite->visible);
+}
+
 // The same creature may stand in several team slots with fewer of it owned: losing more copies than
 // the player has leaves none, never a negative count in the collection.
 TEST_F(VersusBattle, LosingACreatureNeverTakesTheCollectionBelowNone) {
