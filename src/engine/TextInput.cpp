@@ -47,8 +47,15 @@ void TextInput::erase() {
 
 void TextInput::refresh() {
     if (!object().label) return;
+    Label& l = *object().label;
+    if (!textColorTaken_) {
+        // The colour the window gave the label is the text's.
+        textColor_ = l.color;
+        textColorTaken_ = true;
+    }
     std::string shown = text + composing;
-    object().label->text = shown.empty() ? placeholder : shown;
+    l.text = shown.empty() ? placeholder : shown;
+    l.color = shown.empty() ? placeholderColor : textColor_;
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Geometry.h"
 
 namespace eng {
 
@@ -14,6 +15,9 @@ public:
     std::string composing;     // input-method text not yet committed; shown, not part of `text`
     std::string placeholder;   // shown greyed while empty
     int maxChars = 16;         // in characters (code points), not bytes
+    // The placeholder's colour: a hint, not text the player typed. The label's own colour is kept for
+    // the text.
+    Color placeholderColor = Color::rgba(170, 160, 160);
 
     void created() override;
     void press(Vec2) override;
@@ -26,6 +30,8 @@ public:
 
 private:
     void refresh();
+    Color textColor_{};
+    bool textColorTaken_ = false;
 };
 
 }  // namespace eng

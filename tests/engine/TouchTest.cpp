@@ -147,11 +147,17 @@ TEST_F(TouchTest, BackKeyIsSeenOnlyInTheFrameItArrived) {
 
 TEST_F(TouchTest, TextGoesToTheFocusedInputWithinItsLength) {
     Object* o = Engine::make("name", nullptr, {0, 0, 0});
+    o->label.emplace();
+    o->label->color = eng::Color::rgba(110, 72, 60);  // the window's ink
     auto* in = o->add<eng::TextInput>();
     in->maxChars = 4;
     Engine::finishMake(o);
     o->touch->size = {300, 80};
     Engine::frame();
+    in->placeholder = "ここをタップして入力";
+    Engine::frame();
+    EXPECT_EQ(o->label->text, "ここをタップして入力");
+    EXPECT_EQ(o->label->color, in->placeholderColor) << "a hint looks unlike typed text";
     send(InputEvent::Kind::Text, 0, 0, "ねこ");
     Engine::frame();
     EXPECT_EQ(in->text, "");  // not focused yet
@@ -163,6 +169,7 @@ TEST_F(TouchTest, TextGoesToTheFocusedInputWithinItsLength) {
     send(InputEvent::Kind::Text, 0, 0, "ねこつかい");
     Engine::frame();
     EXPECT_EQ(in->text, "ねこつか");
+    EXPECT_EQ(o->label->color, eng::Color::rgba(110, 72, 60)) << "typed text in the window's ink";
     send(InputEvent::Kind::Erase, 0, 0);
     Engine::frame();
     EXPECT_EQ(in->text, "ねこつ");
