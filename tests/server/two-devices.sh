@@ -18,6 +18,9 @@ for cls in _User _Session rank00 vrec; do
 done
 rm -rf "$work"
 mkdir -p "$work"
+# Today and this week's Monday: the server takes only weeks near its own clock.
+day=$(date +%Y/%m/%d)
+monday=$(date -d "-$(( $(date +%u) - 1 )) days" +%Y/%m/%d)
 
 # device NAME POINTS TEAM... : the script that signs in and uploads this device's player.
 upload() {
@@ -55,7 +58,7 @@ until Main.scene == 2 within 400
 set Main.search_enemy true
 until Main.search_enemy == false within 102
 frames 100
-clock "2026/12/22 11:00:00"
+clock "$day 11:00:00"
 set Main.search_enemy true
 frames 2
 expect Main.enemy[1] == "$other"
@@ -68,7 +71,7 @@ SCRIPT
 }
 
 run() {  # run DEVICE SCRIPT
-  "$mofu" --headless --data-dir "$work/$1" --server "$url" --clock "2026/12/22 10:00:00" --script "$2" >"$work/$1.log" 2>&1 ||
+  "$mofu" --headless --data-dir "$work/$1" --server "$url" --clock "$day 10:00:00" --script "$2" >"$work/$1.log" 2>&1 ||
     { echo "FAIL: device $1 ($2):"; cat "$work/$1.log"; exit 1; }
 }
 
@@ -80,7 +83,7 @@ run a "$work/a-up.txt"
 run b "$work/b-up.txt"
 run b "$work/b-sees.txt"
 run a "$work/a-sees.txt"
-MOFU_MASTER_KEY=$master "$admin" --server "$url" ranking --week 2026/12/21 --mode 1 > "$work/ranking.txt" ||
+MOFU_MASTER_KEY=$master "$admin" --server "$url" ranking --week "$monday" --mode 1 > "$work/ranking.txt" ||
   { echo "FAIL: mofu-admin ranking"; exit 1; }
 want=$(printf '1\tあいこ\t120\n2\tびーた\t50')
 [ "$(cat "$work/ranking.txt")" = "$want" ] || { echo "FAIL: ranking:"; cat "$work/ranking.txt"; exit 1; }
