@@ -59,7 +59,7 @@ chmod 600 "$work/db.key" "$work/master.key"
 mkdir -p "$work/pg" "$work/logs"
 cp "$work/db.key" "$work/pw" && chown postgres "$work/pg" "$work/pw"
 runuser -u postgres -- "$pgbin/initdb" -D "$work/pg" -U mofu --pwfile="$work/pw" --auth-host=scram-sha-256 \
-  --auth-local=reject -E UTF8 --locale=C.UTF-8 >/dev/null
+  --auth-local=reject -E UTF8 --locale=C.UTF-8 --no-sync >/dev/null  # a cluster for this run only
 rm -f "$work/pw"
 cat >>"$work/pg/postgresql.conf" <<CONF
 listen_addresses = '127.0.0.1,${addr[db]}'

@@ -14,8 +14,11 @@ failures=0
 bad() { echo "FAIL: $*"; failures=$((failures + 1)); }
 dir="$work/server"
 "$root/scripts/server-stop" "$dir" >/dev/null 2>&1
-rm -rf "$work"
+# The cluster stays from one run to the next (a new one would flush a whole database to the disk
+# every run, the other tests' noise); the log, the accounts and the phone start empty.
+find "$work" -mindepth 1 -maxdepth 1 ! -name server -exec rm -rf {} + 2>/dev/null
 mkdir -p "$work"
+rm -f "$dir/parse.log"
 trap '"$root/scripts/server-stop" "$dir" >/dev/null 2>&1' EXIT
 
 out=$(MOFU_SERVER_WORKERS=2 "$root/scripts/server-start" "$dir" 2>"$work/start.err") || { cat "$work/start.err"; exit 1; }
@@ -31,6 +34,9 @@ secret=$(cat "$dir/db.key")
 for p in $(pgrep -f "$root/server/index.js"); do
   tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep -q "$secret" && bad "the database password is in the environment of process $p"
 done
+
+curl -fsS -X DELETE -H "X-Parse-Application-Id: mofu" -H "X-Parse-Master-Key: $(cat "$dir/master.key")" \
+  "$url/purge/_User" >/dev/null || bad "the accounts of an earlier run were purged"
 
 # A new device signs in (its first log-in fails, as every new device's does).
 "$mofu" --headless --frames 800 --data-dir "$work/phone" --server "$url" >"$work/phone.log" 2>&1 || bad "the game ran: $(cat "$work/phone.log")"
