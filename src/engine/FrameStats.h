@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -23,8 +24,14 @@ public:
 
     static void beginFrame();
     static void sceneLoaded();  // this frame built a new scene
-    // `shown`: the frame reached the screen (a window holds frames whose art is not ready yet).
+    // `shown`: the frame reached the screen (a window holds frames whose art is not ready yet); a frame
+    // not shown is written as held, with what it waited for.
     static void endFrame(bool shown = true);
+    // What this frame's picture waited for (a picture's name, "labels", ...), when it is held.
+    static void waitedFor(const std::string& what);
+    // The bytes the renderer's textures hold after this frame's drawing (a window's), so a bare window
+    // can be measured drawing as much.
+    static void textureBytes(std::size_t bytes);
 
     class Scope {
     public:
@@ -52,6 +59,9 @@ private:
     static long long frame_;
     static bool inFrame_;
     static bool loaded_;
+    static std::string waited_;
+    static int waitedMore_;
+    static std::size_t textureBytes_;  // names past the few written out
 };
 
 }  // namespace eng

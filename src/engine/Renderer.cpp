@@ -183,17 +183,21 @@ struct Renderer::Impl {
         if (!windowMode) return uploadWhole(name, p, version);
         // A new picture holds the frame until it is ready; a larger texture of one already shown is
         // waited for with the smaller one on screen.
-        auto wait = [&]() -> SDL_Texture* {
-            if (fresh && needed) held = true;
+        // `why` names what is waited for in the frame statistics.
+        auto wait = [&](const char* why) -> SDL_Texture* {
+            if (fresh && needed) {
+                held = true;
+                FrameStats::waitedFor(why + name);
+            }
             return fresh ? nullptr : p.tex;
         };
-        if (uploadUs > kUploadBudgetUs) return wait();
+        if (uploadUs > kUploadBudgetUs) return wait("upload:");
         auto [ownW, ownH] = Assets::pictureSize(name);
         if (ownW <= 0 || ownH <= 0) {
             // Never made yet: never paint here, ask the workers.
             if (!Assets::pictureReady(name) && Assets::workersRunning()) {
                 Assets::prefer(name);
-                return wait();
+                return wait("paint:");
             }
             return uploadWhole(name, p, version);
         }
@@ -206,14 +210,14 @@ struct Renderer::Impl {
         if (fitW == ownW && fitH == ownH) {
             if (!Assets::pictureReady(name) && Assets::workersRunning()) {
                 Assets::prefer(name);
-                return wait();
+                return wait("repaint:");  // its pixels went with an earlier texture
             }
             return uploadWhole(name, p, version);
         }
         Image small;
         if (!Assets::takeScaled(name, fitW, fitH, small)) {
             Assets::askScaled(name, fitW, fitH);  // made at once when there are no workers
-            if (!Assets::takeScaled(name, fitW, fitH, small)) return wait();
+            if (!Assets::takeScaled(name, fitW, fitH, small)) return wait("cut:");
         }
         FrameStats::Scope paint(FrameStats::Part::Paint);
         auto t0 = std::chrono::steady_clock::now();
@@ -535,6 +539,7 @@ struct Renderer::Impl {
             if (std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() +
                     uploadUs > kUploadBudgetUs) {
                 held = true;
+                FrameStats::waitedFor("labels");
                 break;
             }
             const Label& l = *o->label;
@@ -610,6 +615,7 @@ bool Renderer::draw() {
     d.text.endFrame();
     d.forgetGoneLabels();
     if (d.windowMode) d.dropIdle();
+    if (d.windowMode && FrameStats::enabled()) FrameStats::textureBytes(d.textureBytes() + d.text.bytes());
     // Back to the whole output, so a screenshot reads the bars too.
     if (boxed) SDL_RenderSetViewport(r, nullptr);
     return true;

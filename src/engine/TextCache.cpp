@@ -224,6 +224,13 @@ const TextCache::Entry* TextCache::get(const std::string& given, int px, Color c
     return it->second.tex ? &it->second : nullptr;
 }
 
+std::size_t TextCache::bytes() const {
+    std::size_t n = 0;
+    for (const auto& [key, e] : entries_)
+        if (e.tex) n += static_cast<std::size_t>(e.w) * e.h * 4;
+    return n;
+}
+
 void TextCache::endFrame() {
     ++frame_;
     if (frame_ % 30 != 0) return;

@@ -55,6 +55,7 @@ public:
     // Called once per drawn frame: ages the entries and drops the stale ones.
     void endFrame();
     std::size_t size() const { return entries_.size(); }
+    std::size_t bytes() const;  // what the textures hold, at four bytes a pixel
     int composedCount() const { return composed_; }  // texts composed by this cache so far
 
     // The text drawn into a picture (straight alpha), as get() would upload it.

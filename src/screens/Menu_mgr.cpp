@@ -18,13 +18,27 @@
 #endif
 
 namespace {
-void setText(eng::Object* o, const std::string& t) {
-    if (o && o->label) o->label->text = t;
-}
 void place(eng::Object* o, float x, float y) {
     if (o) o->pos.x = x, o->pos.y = y;
 }
 }  // namespace
+
+// Assigned only when it differs: the same text assigned every frame is still copied.
+void Menu_mgr::setText(eng::Object* o, std::string_view t) {
+    if (o && o->label && o->label->text != t) o->label->text = t;
+}
+
+// Whatever else wrote to the label meanwhile, it shows the text of its numbers again.
+template <class Make>
+void Menu_mgr::show(eng::Object* o, Shown& s, std::array<long long, 3> key, Make make) {
+    if (!o || !o->label) return;
+    if (!s.set || s.key != key) {
+        s.text = make();
+        s.key = key;
+        s.set = true;
+    }
+    if (o->label->text != s.text) o->label->text = s.text;
+}
 
 int Menu_mgr::cardsFor(int tutnum) {
     switch (tutnum) {
@@ -153,41 +167,57 @@ void Menu_mgr::labels() {
         place(vsinfo, 0, any ? 1.0f : 0.0f);
         setText(vsaction, "猫選択");
     }
+    static const std::string none;
     for (int k = 1; k <= 4; ++k) {
-        setText(vsplayer[k], Main::enemy[k].value_or(""));
-        setText(vsp1[k], std::to_string(Main::enemyp[k][1]));
-        setText(vsp2[k], std::to_string(Main::enemyp[k][2]));
+        setText(vsplayer[k], Main::enemy[k] ? *Main::enemy[k] : none);
+        const long long win = Main::enemyp[k][1], lose = Main::enemyp[k][2];
+        show(vsp1[k], shownP1_[k], {win}, [&] { return std::to_string(win); });
+        show(vsp2[k], shownP2_[k], {lose}, [&] { return std::to_string(lose); });
     }
-    setText(myname, Main::myname.value_or(""));
+    // The first number of each key says which case the label shows: a card (1) or an opponent (2).
     if (stage > 0 && stage <= 20) {
-        int s = stage;
-        setText(point, std::to_string(Main::point[s]) + "P");
-        setText(bullet, std::to_string(Main::bullet[s]) + "回もふれます");
-        setText(qua, std::to_string(Main::qua[s]) + "匹隠れています");
-        setText(hex, std::to_string(Main::hex[s]) + "×" + std::to_string(Main::hex[s]));
+        const int s = stage;
+        show(point, shownPoint_, {1, Main::point[s]}, [&] { return std::to_string(Main::point[s]) + "P"; });
+        show(bullet, shownBullet_, {1, Main::bullet[s]}, [&] { return std::to_string(Main::bullet[s]) + "回もふれます"; });
+        show(qua, shownQua_, {1, Main::qua[s]}, [&] { return std::to_string(Main::qua[s]) + "匹隠れています"; });
+        show(hex, shownHex_, {1, Main::hex[s]},
+             [&] { return std::to_string(Main::hex[s]) + "×" + std::to_string(Main::hex[s]); });
     } else if (vs > 0 && vs <= 4) {
-        setText(point, "");
-        setText(hex, "");
+        const int win = Main::enemyp[vs][1], lose = Main::enemyp[vs][2];
+        show(point, shownPoint_, {2}, [] { return std::string(); });
+        show(hex, shownHex_, {2}, [] { return std::string(); });
         // What beating this opponent wins (won, 勝った).
-        setText(bullet, "勝った場合+" + std::to_string(Main::enemyp[vs][1]));
-        setText(qua, "負けた場合-" + std::to_string(Main::enemyp[vs][2]));
+        show(bullet, shownBullet_, {2, win}, [&] { return "勝った場合+" + std::to_string(win); });
+        show(qua, shownQua_, {2, lose}, [&] { return "負けた場合-" + std::to_string(lose); });
     }
     // Like the others, kept as they were while the panel slides away with nothing chosen.
     if (stage > 0 || (vs > 0 && vs <= 4)) {
         const bool battle = stage <= 0;
-        const std::string name = battle ? "あいて：" + Main::enemy[vs].value_or("") : "";
-        setText(foe, name);
+        static constexpr std::string_view kFoe = "あいて：";
+        const std::string& enemy = battle && Main::enemy[vs] ? *Main::enemy[vs] : none;
         if (foe && foe->label) {
-            // A sixteen-character name shrinks to the panel's width.
-            const float em = eng::TextLayout::widthEm(name);
-            foe->label->size = std::min(kFoeSize, em > 0 ? kFoeWidth / em : kFoeSize);
+            const std::string& now = foe->label->text;
+            const bool same = battle ? now.size() == kFoe.size() + enemy.size() && now.starts_with(kFoe) &&
+                                           now.ends_with(enemy)
+                                     : now.empty();
+            if (!same) {
+                const std::string name = battle ? std::string(kFoe) + enemy : "";
+                foe->label->text = name;
+                // A sixteen-character name shrinks to the panel's width.
+                const float em = eng::TextLayout::widthEm(name);
+                foe->label->size = std::min(kFoeSize, em > 0 ? kFoeWidth / em : kFoeSize);
+            }
         }
         setText(note, battle ? "あいてに見つけられた生き物は\nあなたのコレクションからいなくなります" : "");
     }
+    bool debugName = false;
 #if __has_include("ads/BASE.h")
-    if (Main::debug)
+    if (Main::debug) {
         setText(myname, std::to_string(BASE::inter) + " " + std::to_string(BASE::banner) + " " + std::to_string(BASE::reword));
+        debugName = true;
+    }
 #endif
+    if (!debugName) setText(myname, Main::myname ? *Main::myname : none);
 }
 
 void Menu_mgr::step() {

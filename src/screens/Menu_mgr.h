@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/Component.h"
 #include "state/MenuState.h"
@@ -43,6 +45,19 @@ public:
     static void tutorialCheck();
 
 private:
+    // What a label of numbers last showed: its text is formatted again only when the numbers (and the
+    // case it shows them for) change, as formatting every label every frame was a good part of the
+    // menu's frame, most of it in allocations.
+    struct Shown {
+        std::array<long long, 3> key{};
+        std::string text;
+        bool set = false;
+    };
+    Shown shownP1_[5], shownP2_[5], shownPoint_, shownBullet_, shownQua_, shownHex_;
+
     void deal();
     void labels();
+    template <class Make>
+    static void show(eng::Object* o, Shown& s, std::array<long long, 3> key, Make make);
+    static void setText(eng::Object* o, std::string_view text);
 };

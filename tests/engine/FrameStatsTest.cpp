@@ -134,4 +134,27 @@ TEST_F(FrameStatsTest, ASettledRunsWaitForAWorkerIsChargedApart) {
     EXPECT_EQ(num(r[1], "settle_us"), 0);
 }
 
+// A held frame says what it waited for: each name once, the first few of them, and how many more;
+// a frame that reached the screen waited for nothing, whatever was asked on the way.
+TEST_F(FrameStatsTest, AHeldFrameNamesWhatItWaitedFor) {
+    FrameStats::beginFrame();
+    for (const char* what : {"paint:a", "cut:b", "paint:a", "labels", "paint:c", "cut:d", "paint:e"})
+        FrameStats::waitedFor(what);
+    FrameStats::endFrame(false);
+    FrameStats::beginFrame();
+    FrameStats::waitedFor("paint:a");
+    FrameStats::endFrame(true);
+    FrameStats::beginFrame();
+    FrameStats::waitedFor("cut:x,y");  // a comma would split the line
+    FrameStats::endFrame(false);
+    auto r = rows();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].at("held"), "1");
+    EXPECT_EQ(r[0].at("shown"), "0");
+    EXPECT_EQ(r[0].at("waited"), "paint:a cut:b labels paint:c +2");
+    EXPECT_EQ(r[1].at("held"), "0");
+    EXPECT_EQ(r[1].at("waited"), "");
+    EXPECT_EQ(r[2].at("waited"), "cut:x_y");
+}
+
 }  // namespace

@@ -110,6 +110,47 @@ TEST_F(MenuLabels, FactsOfTheChosenCardOrOpponentOrLeftAsTheyWere) {
     EXPECT_EQ(text("point"), std::to_string(Main::point[11]) + "P");
 }
 
+// The labels of numbers are formatted only when their numbers change: a new number still shows at
+// once, and so does the label's text again after something else wrote over it.
+TEST_F(MenuLabels, NumbersShowTheirNewValueAndSurviveBeingWrittenOver) {
+    Menu_mgr::stage = 11;
+    Main::enemyp[2][1] = 7;
+    Engine::frame();
+    struct Case {
+        const char* label;
+        int* value;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {"point", &Main::point[11], "P"},
+        {"bullet", &Main::bullet[11], "回もふれます"},
+        {"qua", &Main::qua[11], "匹隠れています"},
+        {"vsp1_2", &Main::enemyp[2][1], ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        *c.value += 3;
+        Engine::frame();
+        const std::string shown = std::to_string(*c.value) + c.suffix;
+        EXPECT_EQ(text(c.label), shown);
+        Engine::find(c.label)->label->text = "-";
+        Engine::frame();
+        EXPECT_EQ(text(c.label), shown);
+    }
+    // The same number shown for an opponent is the opponent's text, not the card's.
+    Main::enemyp[1][1] = Main::bullet[11];
+    Menu_mgr::stage = 0;
+    Menu_mgr::vs = 1;
+    Engine::frame();
+    EXPECT_EQ(text("bullet"), "勝った場合+" + std::to_string(Main::bullet[11]));
+    EXPECT_EQ(text("point"), "");
+    Menu_mgr::vs = 0;
+    Menu_mgr::stage = 11;
+    Engine::frame();
+    EXPECT_EQ(text("bullet"), std::to_string(Main::bullet[11]) + "回もふれます");
+    EXPECT_EQ(text("point"), std::to_string(Main::point[11]) + "P");
+}
+
 TEST_F(MenuLabels, BackdropSlidesToTheSideOfTheMode) {
     Object* back = Engine::find("back");
     const float y = back->pos.y, z = back->pos.z;
