@@ -7,6 +7,7 @@
 #include "ads/AdTest.h"
 #include "ads/AdTestArt.h"
 #include "ads/AdTestUnit.h"
+#include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
@@ -73,6 +74,7 @@ Object* AdTestView::makeBanner(const std::shared_ptr<AdTestUnit>& unit) {
     for (Object* x : {t, s, b}) done(x);
     v->layout();
     done(o);
+    v->waitForArt();
     return o;
 }
 
@@ -119,7 +121,9 @@ AdTestView* AdTestView::makeFull(const std::shared_ptr<AdTestUnit>& unit, Role r
 }
 
 Object* AdTestView::makeInterstitial(const std::shared_ptr<AdTestUnit>& unit) {
-    return &makeFull(unit, Role::Interstitial, "ad_inter")->object();
+    AdTestView* v = makeFull(unit, Role::Interstitial, "ad_inter");
+    v->waitForArt();
+    return &v->object();
 }
 
 Object* AdTestView::makeVideo(const std::shared_ptr<AdTestUnit>& unit) {
@@ -141,7 +145,22 @@ Object* AdTestView::makeVideo(const std::shared_ptr<AdTestUnit>& unit) {
     v->fill_->sprite->color = Color{1.0f, 0.85f, 0.3f, 1};
     done(v->fill_);
     v->layout();
+    v->waitForArt();
     return &o;
+}
+
+void AdTestView::waitForArt() {
+    if (eng::Assets::readyFor(SceneKit::picturesUnder(object()))) return;
+    waiting_ = true;
+    SceneKit::showUnder(object(), false);
+}
+
+bool AdTestView::artArrived() {
+    if (!waiting_) return true;
+    if (!eng::Assets::readyFor(SceneKit::picturesUnder(object()))) return false;
+    waiting_ = false;
+    SceneKit::showUnder(object(), true);
+    return true;
 }
 
 void AdTestView::layout() {
@@ -161,10 +180,13 @@ void AdTestView::layout() {
 
 void AdTestView::step() {
     if (role_ == Role::Close) return;
-    ++age_;
     if (role_ == Role::Banner) {
         auto u = unit_.lock();
         if (!u || !u->bannerVisible()) Engine::destroy(&object());  // the network dropped it
+    }
+    if (!artArrived()) return;
+    ++age_;
+    if (role_ == Role::Banner) {
         layout();
         return;
     }
@@ -180,10 +202,10 @@ void AdTestView::step() {
 
 void AdTestView::press(eng::Vec2) {
     if (role_ == Role::Close) {
-        if (owner_) owner_->close();
+        if (owner_ && !owner_->waiting_) owner_->close();  // not there yet: nothing to press
         return;
     }
-    if (closed_) return;
+    if (closed_ || waiting_) return;
     if (auto u = unit_.lock()) u->touchedAdvert();
 }
 

@@ -38,6 +38,10 @@ public:
 private:
     static AdTestView* makeFull(const std::shared_ptr<AdTestUnit>& unit, Role role, const char* name);
     void layout();
+    // A window's advert appears once its art is painted, instead of holding the screen still until
+    // it is; it counts nothing down meanwhile.
+    void waitForArt();
+    bool artArrived();
 
     Role role_ = Role::Banner;
     std::weak_ptr<AdTestUnit> unit_;
@@ -48,6 +52,7 @@ private:
     int total_ = 1;
     bool finished_ = false;
     bool closed_ = false;
+    bool waiting_ = false;  // hidden until its art is there
     eng::Object* hero_ = nullptr;
     eng::Object* count_ = nullptr;
     eng::Object* fill_ = nullptr;

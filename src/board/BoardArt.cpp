@@ -955,6 +955,14 @@ std::vector<std::string> BoardArt::pictureNames() {
     return names;
 }
 
+std::vector<std::string> BoardArt::boardPictures(const std::vector<int>& creatures) {
+    std::vector<std::string> names{"bg/board", "ui/frame", "mofu/", "ke/", "tap_eff/", "tap_res/", "ui/banner"};
+    for (int id : creatures)
+        if (id >= 1 && id <= 20) names.push_back("neko/" + std::to_string(id));
+    names.insert(names.end(), {"ui/panel", "ui/button"});
+    return names;
+}
+
 Image BoardArt::make(const std::string& name) {
     auto slash = name.find('/');
     if (slash == std::string::npos) return Image();

@@ -14,6 +14,9 @@ public:
     // Registers every name of pictureNames() with the assets, lazily.
     static void registerAll();
     static std::vector<std::string> pictureNames();
+    // What a board shows (its floor and frame, every tile look, the particles, the result's panel and
+    // these creatures), painted ahead while the doors close on the menu.
+    static std::vector<std::string> boardPictures(const std::vector<int>& creatures);
     // The picture of one name; empty for an unknown name.
     static eng::Image make(const std::string& name);
 

@@ -19,6 +19,7 @@ std::uint64_t Assets::nextSeq_ = 1;
 std::vector<std::string> Assets::order_;
 std::vector<Assets::Job> Assets::queue_;
 std::vector<Assets::Job> Assets::preferred_;
+std::vector<Assets::Job> Assets::soon_;
 std::vector<std::thread> Assets::workers_;
 bool Assets::stopping_ = false;
 int Assets::busy_ = 0;
@@ -323,6 +324,50 @@ void Assets::prefer(const std::string& name) {
     changed_.notify_all();
 }
 
+void Assets::ahead(const std::vector<std::string>& names) {
+    std::lock_guard lock(mutex_);
+    if (workers_.empty() || names.empty()) return;
+    // Where in the list a picture is asked for; names.size() when it is not.
+    auto place = [&](const std::string& name) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string& n = names[i];
+            if (n == name || (!n.empty() && n.back() == '/' && name.compare(0, n.size(), n) == 0)) return i;
+        }
+        return names.size();
+    };
+    std::vector<std::pair<std::size_t, std::string>> asked;
+    for (auto& [name, p] : pictures_)
+        if (p.state == State::Pending && !p.released && place(name) < names.size()) asked.emplace_back(place(name), name);
+    // In the order asked, then by name; the back of the list is taken first.
+    std::sort(asked.rbegin(), asked.rend());
+    // Asked again, a picture moves up with the newer screen's.
+    std::erase_if(soon_, [&](const Job& j) { return place(j.name) < names.size(); });
+    for (auto& [at, name] : asked) soon_.push_back(Job{false, std::move(name)});
+    changed_.notify_all();
+}
+
+bool Assets::readyFor(const std::vector<std::string>& names) {
+    std::lock_guard lock(mutex_);
+    if (workers_.empty()) return true;
+    bool ready = true;
+    for (const std::string& name : names) {
+        auto it = pictures_.find(name);
+        if (it == pictures_.end() || it->second.state == State::Ready || it->second.released) continue;
+        ready = false;
+        if (it->second.state != State::Pending) continue;  // being made
+        if (std::none_of(preferred_.begin(), preferred_.end(), [&](const Job& j) { return !j.clip && j.name == name; }))
+            preferred_.push_back(Job{false, name});
+    }
+    if (!ready) changed_.notify_all();
+    return ready;
+}
+
+void Assets::textureGone(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto it = pictures_.find(name);
+    if (it != pictures_.end() && it->second.state == State::Pending) it->second.released = false;
+}
+
 bool Assets::valid(const Job& j, bool asked) {
     if (j.scaleW > 0) {
         auto it = pictures_.find(j.name);
@@ -353,6 +398,18 @@ bool Assets::takeJob(Job* job) {
         if (job) {
             *job = std::move(preferred_.back());
             preferred_.pop_back();
+        }
+        return true;
+    }
+    while (!soon_.empty()) {
+        if (!valid(soon_.back(), false)) {
+            soon_.pop_back();
+            continue;
+        }
+        if (aheadBytes() >= kSoonBytes) break;
+        if (job) {
+            *job = std::move(soon_.back());
+            soon_.pop_back();
         }
         return true;
     }
@@ -457,6 +514,7 @@ void Assets::stopWorkers() {
     workers_.clear();
     queue_.clear();
     preferred_.clear();
+    soon_.clear();
     stopping_ = false;
 }
 

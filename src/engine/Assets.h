@@ -65,6 +65,19 @@ public:
     static void paintOrder(std::vector<std::string> prefixes);
     // This one next (a scene is about to show it).
     static void prefer(const std::string& name);
+    // A screen about to open needs these (its doors are closing, the title is up): the workers paint
+    // them next, after what a frame is waiting for and before the rest, several at once and past the
+    // share of painting ahead, up to kSoonBytes of pixels not uploaded yet. A name ending in '/' means
+    // every picture beginning so. Pictures already made, or whose pixels went into a texture, are
+    // left alone; without workers nothing happens (a headless run paints on first use).
+    static void ahead(const std::vector<std::string>& names);
+    static constexpr std::size_t kSoonBytes = 8u << 20;
+    // True when every one of these pictures can be drawn at once (made, or its pixels are in a texture)
+    // or there are no workers; otherwise asks for the rest first and says false. Something about to
+    // appear (a window zooming open) waits on it instead of holding every frame until its art is made.
+    static bool readyFor(const std::vector<std::string>& names);
+    // The renderer let the texture made from these pixels go: made again when next wanted.
+    static void textureGone(const std::string& name);
     static void startWorkers(int count);
     // Pixels the workers make ahead of need, at most (what the renderer has not uploaded yet), and one
     // worker at a time paints ahead: several starting at once each finished a dialog's panel past it,
@@ -128,6 +141,7 @@ private:
     static std::vector<std::string> order_;
     static std::vector<Job> queue_;      // workers take from the back
     static std::vector<Job> preferred_;  // taken before queue_, newest first
+    static std::vector<Job> soon_;       // asked for ahead: after preferred_, before queue_, from the back
     static std::vector<std::thread> workers_;
     static bool stopping_;
     static int busy_;  // workers making something

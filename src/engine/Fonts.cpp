@@ -114,6 +114,8 @@ TTF_Font* Fonts::emojiFont() {
 
 std::mutex& Fonts::emojiLock() { return gEmojiLock; }
 
+bool Fonts::start() { return ttfUp(); }
+
 int Fonts::fileReads() { return gReads; }
 
 void Fonts::use(Files files) { files_ = std::move(files); }

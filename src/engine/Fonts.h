@@ -32,6 +32,9 @@ public:
     // The emoji font at its one bitmap size. Painting workers use it too: hold emojiLock() around
     // every use.
     static TTF_Font* emojiFont();
+    // Starts SDL_ttf on this thread, before any other thread may draw with it: starting it is not
+    // safe from two threads at once.
+    static bool start();
     static std::mutex& emojiLock();
     // Font files read from disk so far in this process.
     static int fileReads();

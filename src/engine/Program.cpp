@@ -26,6 +26,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/FolderLock.h"
+#include "engine/Fonts.h"
 #include "engine/FrameQueue.h"
 #include "engine/FrameStats.h"
 #include "engine/HeadlessBackend.h"
@@ -136,8 +137,15 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
         }
     } release;
     if (!opts.headless) {
+        // A window makes its art and sound on workers, in the order the game needs them, starting
+        // while the display and its renderer are set up (a tenth of a second or more): the title's
+        // art is ready by the time the window can show it. Headless runs make each on first use, on
+        // the frame thread, so they stay deterministic and pay only for what they draw.
+        Fonts::start();  // the workers paint creatures' emoji while the window's text cache starts
+        Assets::startWorkers(paintWorkers());
         std::string error = "this build has no window";
         if (game.openWindow) backend = game.openWindow(opts.width, opts.height, error);
+        if (!backend || !backend->hasWindow()) Assets::stopWorkers();
         if (!backend) {
             Log::error(fmt::format("cannot open a window ({}). Is there a display? Use --headless to play without one.", error));
             return 3;
@@ -163,10 +171,6 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
         background([&] { backend->showBackground(); });
         for (int step = 0; step < backend->warmUpSteps(); ++step) background([&] { backend->warmUp(step); });
     }
-    // A window makes its art and sound on workers, in the order the game needs them; headless runs
-    // make each on first use, on the frame thread, so they stay deterministic and pay only for what
-    // they draw.
-    if (backend->hasWindow()) Assets::startWorkers(paintWorkers());
     startProcess();
 
     // One turn of the window's loop: events, then a frame, or a held frame shown again while its art is

@@ -134,6 +134,7 @@ struct Renderer::Impl {
     bool windowMode = false;
     bool held = false;
     double uploadUs = 0;  // spent on uploads this frame
+    double budgetUs = kUploadBudgetUs;  // for this frame's uploads and labels
     long long frameNo = 0;
     int composes = 0;
     int shapeW = 0, shapeH = 0;  // 0: the picture fills the output
@@ -191,7 +192,7 @@ struct Renderer::Impl {
             }
             return fresh ? nullptr : p.tex;
         };
-        if (uploadUs > kUploadBudgetUs) return wait("upload:");
+        if (uploadUs > budgetUs) return wait("upload:");
         auto [ownW, ownH] = Assets::pictureSize(name);
         if (ownW <= 0 || ownH <= 0) {
             // Never made yet: never paint here, ask the workers.
@@ -216,6 +217,9 @@ struct Renderer::Impl {
         }
         Image small;
         if (!Assets::takeScaled(name, fitW, fitH, small)) {
+            // A new picture already painted shows whole at once, its pixels kept for settle() to cut
+            // it once its size holds: waiting for the cut held a screen's first frames.
+            if (fresh && Assets::workersRunning() && Assets::pictureReady(name)) return uploadKept(name, p, version);
             Assets::askScaled(name, fitW, fitH);  // made at once when there are no workers
             if (!Assets::takeScaled(name, fitW, fitH, small)) return wait("cut:");
         }
@@ -260,6 +264,31 @@ struct Renderer::Impl {
             Assets::releasePixels(name);  // the texture is the only copy needed now
             p.keepUntil = -1;
             keeping.erase(name);
+        }
+        uploadUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        return p.tex;
+    }
+
+    // A texture of the whole picture whose pixels stay a moment, to be cut to its drawn size by settle().
+    SDL_Texture* uploadKept(const std::string& name, Picture& p, std::uint64_t version) {
+        FrameStats::Scope paint(FrameStats::Part::Paint);
+        auto t0 = std::chrono::steady_clock::now();
+        const Image* img = Assets::picture(name);
+        if (!img || img->empty() || img->px.size() != static_cast<std::size_t>(img->w) * img->h * 4) {
+            warnOnce("picture \"" + name + "\" is empty or malformed");
+            p.version = version;
+            return nullptr;
+        }
+        if (SDL_Texture* t = TextCache::upload(r, *img)) {
+            retire(p.tex);
+            p.tex = t;
+            p.version = version;
+            p.texW = p.imgW = img->w;
+            p.texH = p.imgH = img->h;
+            p.keepUntil = frameNo + kKeepFrames;
+            keeping.insert(name);
+        } else {
+            warnOnce("cannot make a texture for \"" + name + "\": " + SDL_GetError());
         }
         uploadUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
         return p.tex;
@@ -325,6 +354,7 @@ struct Renderer::Impl {
             p.version = 0;  // made and uploaded again when next wanted
             p.texW = p.texH = 0;
             if (keeping.erase(name)) Assets::releasePixels(name);
+            Assets::textureGone(name);
             p.keepUntil = -1;
         }
     }
@@ -337,6 +367,15 @@ struct Renderer::Impl {
         dw = std::fabs(s.size.x) * pl.sx * ppu;
         dh = std::fabs(s.size.y) * pl.sy * ppu;
         return dw > 0.01f && dh > 0.01f && finite(dw) && finite(dh);
+    }
+
+    // Whether the sprite lands on screen at a size in this frame (as drawSprite sees it).
+    bool onScreen(const Object& o, const Sprite& s) const {
+        Placement pl;
+        float dw = 0, dh = 0;
+        if (!drawnSize(o, s, pl, dw, dh)) return false;
+        Affine m = o.worldTransform();
+        return !offScreen(Camera::worldToScreen(Vec2{m.tx, m.ty}), 0.5f * std::hypot(dw, dh));
     }
 
     void need(const Object& o, const Sprite& s) {
@@ -519,17 +558,21 @@ struct Renderer::Impl {
     // Window mode: every picture of the scene made and uploaded before its first frame shows, the
     // uploads spread over frames by the budget.
     bool prepare(const std::vector<Object*>& list) {
+        budgetUs = held ? kHeldBudgetUs : kUploadBudgetUs;
         held = false;
         uploadUs = 0;
         for (Object* o : list)
             if (o->sprite && o->sprite->visible) need(*o, *o->sprite);
         for (Object* o : list)
-            if (o->sprite && o->sprite->visible && o->sprite->color.a > 0 && !o->sprite->picture.empty())
+            if (o->sprite && o->sprite->visible && o->sprite->color.a > 0 && !o->sprite->picture.empty() &&
+                onScreen(*o, *o->sprite))
                 picture(o->sprite->picture);
-        // Sprites waiting to fade in (a creature under its tiles) get their textures too, without
-        // holding the frame, so they do not hold it when they appear.
+        // Sprites not drawn in this frame (waiting to fade in, like a creature under its tiles, or still
+        // off screen or without a size, like a panel about to slide or zoom in) get their textures too,
+        // without holding the frame, so they do not hold it when they appear.
         for (Object* o : list)
-            if (!held && o->sprite && o->sprite->visible && !(o->sprite->color.a > 0) && !o->sprite->picture.empty())
+            if (!held && o->sprite && o->sprite->visible && !o->sprite->picture.empty() &&
+                !(o->sprite->color.a > 0 && onScreen(*o, *o->sprite)))
                 picture(o->sprite->picture, false);
         // Labels too: a scene of many labels is composed over a few held frames, not in one long one.
         auto t0 = std::chrono::steady_clock::now();
@@ -537,7 +580,7 @@ struct Renderer::Impl {
             if (held) break;
             if (!o->label || !o->label->visible || o->label->text.empty() || !(o->label->color.a > 0)) continue;
             if (std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() +
-                    uploadUs > kUploadBudgetUs) {
+                    uploadUs > budgetUs) {
                 held = true;
                 FrameStats::waitedFor("labels");
                 break;

@@ -23,8 +23,10 @@ public:
     // previous frame stays on screen. Uploaded pictures give their pixels back to the assets.
     void setWindowMode(bool on);
     // Texture uploads and label composing allowed in one frame before the rest wait for the next
-    // (window mode).
+    // (window mode). After a held frame the picture on screen is standing still anyway, so the next
+    // takes most of a frame's time instead of leaving it unused.
     static constexpr double kUploadBudgetUs = 4000;
+    static constexpr double kHeldBudgetUs = 11000;
 
     // Clears and draws one frame at the target's output size (the camera follows that size). False
     // when the frame was held (window mode) and nothing was drawn.

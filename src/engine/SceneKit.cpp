@@ -28,4 +28,27 @@ Object* SceneKit::text(const std::string& name, Object* parent, Vec3 pos, const 
     return o;
 }
 
+std::vector<std::string> SceneKit::picturesUnder(const Object& root) {
+    std::vector<std::string> names;
+    std::vector<const Object*> open{&root};
+    while (!open.empty()) {
+        const Object* o = open.back();
+        open.pop_back();
+        if (o->sprite && !o->sprite->picture.empty()) names.push_back(o->sprite->picture);
+        open.insert(open.end(), o->children().begin(), o->children().end());
+    }
+    return names;
+}
+
+void SceneKit::showUnder(Object& root, bool on) {
+    std::vector<Object*> open{&root};
+    while (!open.empty()) {
+        Object* o = open.back();
+        open.pop_back();
+        if (o->sprite) o->sprite->visible = on;
+        if (o->label) o->label->visible = on;
+        open.insert(open.end(), o->children().begin(), o->children().end());
+    }
+}
+
 }  // namespace eng

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/Geometry.h"
 
@@ -15,6 +16,10 @@ public:
     static Object* text(const std::string& name, Object* parent, Vec3 pos, const std::string& text, float size,
                         Color color, int order, float outline = 0,
                         Color outlineColor = Color::rgba(255, 255, 255));
+    // The pictures of an object and everything under it.
+    static std::vector<std::string> picturesUnder(const Object& root);
+    // Shows or hides the sprites and labels of an object and everything under it.
+    static void showUnder(Object& root, bool on);
 };
 
 }  // namespace eng

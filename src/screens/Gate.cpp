@@ -1,11 +1,16 @@
 #include "screens/Gate.h"
 
 #include "ads/BASE.h"
+#include "board/BoardArt.h"
+#include "board/Game_mgr.h"
+#include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Fields.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
+#include "screens/Menu_mgr.h"
+#include "screens/ScreenArt.h"
 #include "state/Main.h"
 
 
@@ -60,8 +65,28 @@ void Gate::advertOnLeavingBoard() {
     if (eng::Random::range(0, 3) != 0 && Main::log != 4) BASE::inter_show = true;
 }
 
+void Gate::paintNextAhead() {
+    if (Main::scene == 2) {
+        std::vector<int> creatures;
+        if (MenuState::mode == 2) {
+            for (int i = 1; i <= 5; ++i) creatures.insert(creatures.end(), {Game_mgr::opponent(i), Game_mgr::mine(i)});
+        } else {
+            creatures.push_back(Game_mgr::stage());
+        }
+        eng::Assets::ahead(BoardArt::boardPictures(creatures));
+    } else if (Main::scene == 3) {
+        eng::Assets::ahead(ScreenArt::menuPictures(Menu_mgr::cardsFor(Main::tutnum)));
+    }
+}
+
 void Gate::step() {
     if (num == 0) return;
+    // The doors take a few seconds to close and swell: time to paint what the next screen shows.
+    if (num == 1 && sta == kClosing && !aheadAsked_) {
+        aheadAsked_ = true;
+        paintNextAhead();
+    }
+    if (sta == kIdle) aheadAsked_ = false;
     switch (sta) {
     case kClosing:
         tmp.x -= 50;

@@ -31,6 +31,8 @@ public:
 
 private:
     bool ready_ = false;
+    bool aheadAsked_ = false;  // for this closing
+    static void paintNextAhead();
     void setup();
     void apply();
 };

@@ -275,3 +275,12 @@ void ScreenArt::registerAll() {
     Assets::addPictureLazy("scr/exit", [] { return roundButton(128, rgb(200, 225, 250)); });
     Assets::addPictureLazy("scr/house", [] { return house(); });
 }
+
+std::vector<std::string> ScreenArt::menuPictures(int cards) {
+    std::vector<std::string> names{"scr/menu_bg", "scr/card0", "scr/card1", "scr/card2",  "scr/card3",  "scr/mode1",
+                                   "scr/mode2",   "scr/badge", "scr/set",   "scr/header", "scr/exit",   "scr/house",
+                                   "scr/panel",   "scr/btn_start", "scr/btn_prev", "scr/white", "vs/",    "dlg/btn_y",
+                                   "dlg/btn_n",   "scr/door1", "scr/door2", "scr/door3"};
+    for (int id = 1; id <= cards && id <= 20; ++id) names.push_back("scr/neko/" + std::to_string(id));
+    return names;
+}

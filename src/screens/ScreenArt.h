@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/Geometry.h"
 #include "engine/Image.h"
 
@@ -12,4 +15,8 @@ public:
     // The menu's plush look, for the other screens' panels and buttons.
     static eng::Image panel(int w, int h, eng::Color base, float radius, bool stitch = true);
     static eng::Image button(int px, eng::Color base);
+    // What the menu shows as it opens (its own art, the opponents' panel, a window's buttons, the
+    // doors), with the creatures of the first `cards` cards: painted ahead while the title or the
+    // board is up.
+    static std::vector<std::string> menuPictures(int cards);
 };

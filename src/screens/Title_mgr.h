@@ -13,4 +13,7 @@ public:
     int r = 255;                   // their alpha
 
     void step() override;
+
+private:
+    bool aheadAsked_ = false;
 };

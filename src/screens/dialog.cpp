@@ -4,9 +4,11 @@
 #include <string>
 
 #include "ads/BASE.h"
+#include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Label.h"
 #include "engine/Object.h"
+#include "engine/SceneKit.h"
 #include "engine/TextInput.h"
 #include "engine/TextLayout.h"
 #include "screens/Menu_mgr.h"
@@ -64,6 +66,8 @@ void dialog::created() {
     }
 }
 
+bool dialog::artReady() { return eng::Assets::readyFor(eng::SceneKit::picturesUnder(object())); }
+
 void dialog::fillAll() {
     if (title) show(title, str(Main::title));
     if (text1) show(text1, str(Main::text1));
@@ -85,6 +89,9 @@ void dialog::step() {
     switch (sta) {
     case kNone:
     case kOpening:
+        // Shut, the window waits for its art (painted by a window's workers) rather than opening on a
+        // picture that is not there, which would hold the whole screen still until it is.
+        if (ScaleX() == 0 && !artReady()) break;
         if (ScaleX() >= 100) {
             zoomX_ = 100;
             zoomY_ = fullY;

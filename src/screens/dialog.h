@@ -45,6 +45,7 @@ public:
     static void show(const Slot& s, const std::string& text);
 
 private:
+    bool artReady();
     void fillAll();
     void fillLast();
     void ranking();

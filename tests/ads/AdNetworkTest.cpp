@@ -2,13 +2,18 @@
 // secondary network, the failure paths, the adverts on the screen and their touches.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "ads/AdFixture.h"
+#include "ads/AdTestArt.h"
 #include "ads/AdTestUnit.h"
 #include "ads/AdTestView.h"
 #include "ads/AdnetClient.h"
+#include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/FrameQueue.h"
 #include "engine/InputEvent.h"
@@ -101,6 +106,55 @@ TEST_F(AdNetwork, InterstitialLifeFromPrimaryToSecondary) {
     BASE::reword_s = true;  // a period start runs CheckAd again: the interstitial period still runs
     frames(1);
     EXPECT_EQ(BASE::inter, 11);
+}
+
+// In a window the art is painted by workers: an advert whose art is not there yet is up (it takes the
+// touches) but hidden, and its close button does nothing, until the art comes; then it shows.
+TEST_F(AdNetwork, InterstitialShowsOnceItsArtIsPainted) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool go = false;
+    auto letGo = [&] {
+        {
+            std::lock_guard lock(m);
+            go = true;
+        }
+        cv.notify_all();
+    };
+    struct Stop {
+        std::function<void()> letGo;
+        ~Stop() {
+            letGo();
+            eng::Assets::stopWorkers();
+        }
+    } stop{letGo};
+    AdTestArt::registerAll();
+    for (int c = 0; c < AdTest::kCreatives; ++c)
+        eng::Assets::addPictureLazy("ad/hero" + std::to_string(c), [&] {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return go; });
+            return eng::Image(400, 400);
+        });
+    makeBase();
+    ASSERT_TRUE(until([] { return BASE::inter == 2; }));
+    eng::Assets::startWorkers(1);
+    BASE::inter_show = true;
+    frames(1);
+    ASSERT_EQ(count("ad_inter"), 2);
+    eng::Object* ad = Engine::find("ad_inter");
+    EXPECT_FALSE(ad->sprite->visible);
+    EXPECT_FALSE(Engine::find("adv_title")->label->visible);
+    tap("ad_inter_close");
+    EXPECT_EQ(count("ad_inter"), 2) << "nothing to press yet";
+    letGo();
+    ASSERT_TRUE(until([&] {
+        eng::Assets::waitAsked();
+        return ad->sprite->visible;
+    }, 20));
+    EXPECT_TRUE(Engine::find("adv_hero")->sprite->visible);
+    EXPECT_TRUE(Engine::find("ad_inter_close")->sprite->visible);
+    tap("ad_inter_close");
+    EXPECT_EQ(count("ad_inter"), 0);
 }
 
 TEST_F(AdNetwork, StoredInterstitialPeriodHandsTheInterstitialsToTheSecondaryFromTheStart) {

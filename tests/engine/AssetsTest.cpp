@@ -138,6 +138,79 @@ TEST_F(AssetsWorkerTest, PaintingAheadStopsAtItsShareOfMemory) {
     eng::Assets::stopWorkers();
 }
 
+// What the next screen shows, asked for ahead: painted after what a frame waits for and before the
+// rest, in the order asked (a name ending in '/' standing for all that begin so); pixels already
+// handed to a texture are not painted again for it.
+TEST_F(AssetsWorkerTest, PicturesAskedAheadComeNextInTheOrderAsked) {
+    picture("gone");
+    ASSERT_NE(eng::Assets::picture("gone"), nullptr);  // no workers yet: made here
+    eng::Assets::releasePixels("gone");
+    picture("title/a", true);
+    for (const char* n : {"menu/b", "board/d", "board/c", "boardx", "one"}) picture(n);
+    eng::Assets::paintOrder({"title/", "menu/"});
+    eng::Assets::startWorkers(1);
+    waitStarted();  // the one worker is busy with the title
+    eng::Assets::ahead({"one", "board/", "gone", "unknown"});
+    open();
+    eng::Assets::waitIdle();
+    EXPECT_EQ(made_, (std::vector<std::string>{"gone", "title/a", "one", "board/c", "board/d", "menu/b", "boardx"}));
+    EXPECT_FALSE(eng::Assets::pictureReady("gone"));
+}
+
+// Painting ahead for a screen goes past the everyday share, up to its own: the rest waits for pixels
+// to be handed over, and the everyday queue waits too.
+TEST_F(AssetsWorkerTest, PicturesAskedAheadStopAtTheirOwnShare) {
+    constexpr int kW = 512, kH = 512;  // a mebibyte each
+    constexpr std::size_t kBytes = std::size_t{kW} * kH * 4;
+    const int fit = static_cast<int>(eng::Assets::kSoonBytes / kBytes);
+    ASSERT_GT(kBytes * 3, eng::Assets::kPaintAheadBytes) << "three are past the everyday share";
+    picture("first", true);
+    for (int i = 0; i < fit + 2; ++i)
+        eng::Assets::addPictureLazy("soon/" + std::to_string(i), [] { return eng::Image(kW, kH); });
+    eng::Assets::addPictureLazy("later", [] { return eng::Image(kW, kH); });
+    eng::Assets::paintOrder({"first"});
+    eng::Assets::startWorkers(1);
+    waitStarted();
+    eng::Assets::ahead({"soon/"});
+    open();
+    eng::Assets::waitIdle();
+    std::vector<std::string> ready;
+    for (int i = 0; i < fit + 2; ++i)
+        if (eng::Assets::pictureReady("soon/" + std::to_string(i))) ready.push_back("soon/" + std::to_string(i));
+    EXPECT_EQ(static_cast<int>(ready.size()), fit);
+    EXPECT_FALSE(eng::Assets::pictureReady("later"));
+    // Handed over, they make room for the last two; those fill the everyday share, so the rest still waits.
+    for (const std::string& n : ready) eng::Assets::releasePixels(n);
+    eng::Assets::waitIdle();
+    for (int i = 0; i < fit + 2; ++i)
+        EXPECT_EQ(eng::Assets::pictureReady("soon/" + std::to_string(i)), i >= fit) << i;
+    EXPECT_FALSE(eng::Assets::pictureReady("later"));
+}
+
+// What is about to appear asks whether its art can be drawn at once: made, or already in a texture.
+// Not yet, it is asked for first; without workers everything can be (it is made on first use).
+TEST_F(AssetsWorkerTest, ReadyForSaysWhetherArtCanBeDrawnAndAsksForTheRest) {
+    picture("a");
+    picture("b", true);
+    EXPECT_TRUE(eng::Assets::readyFor({"a", "b", "unknown"})) << "no workers";
+    EXPECT_TRUE(made_.empty()) << "nothing made for asking";
+    ASSERT_NE(eng::Assets::picture("a"), nullptr);
+    eng::Assets::releasePixels("a");  // into a texture
+    eng::Assets::startWorkers(1);
+    EXPECT_FALSE(eng::Assets::readyFor({"a", "b"}));
+    waitStarted();  // asked for, the worker is painting it
+    EXPECT_FALSE(eng::Assets::readyFor({"a", "b"}));
+    open();
+    eng::Assets::waitAsked();
+    EXPECT_TRUE(eng::Assets::readyFor({"a", "b"}));
+    EXPECT_EQ(made_, (std::vector<std::string>{"a", "b"})) << "a's texture serves: not painted again";
+    eng::Assets::textureGone("a");
+    EXPECT_FALSE(eng::Assets::readyFor({"a"}));
+    eng::Assets::waitAsked();
+    EXPECT_TRUE(eng::Assets::readyFor({"a"}));
+    EXPECT_EQ(made_.size(), 3u);
+}
+
 TEST_F(AssetsWorkerTest, APreferredPictureIsMadeNext) {
     picture("title/a", true);
     picture("b");

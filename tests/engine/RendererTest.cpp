@@ -501,6 +501,78 @@ TEST_F(RendererTest, WindowTextureIsCutToTheLargestSizeDrawnAndGrowsWhenDrawnLar
     Assets::stopWorkers();
 }
 
+// A new picture already painted is not held for its cut: it shows whole at once, and its texture is
+// cut to the size drawn once that size holds.
+TEST_F(RendererTest, WindowShowsAPaintedPictureAtOnceAndCutsItLater) {
+    ren_->setWindowMode(true);
+    Assets::addPictureLazy("big", [] { return solid(256, 256, 255, 0, 0); });
+    sprite("s", {0, 0, 0}, {200, 120}, Color::rgba(255, 255, 255), 0, "big");  // 100 x 60 px
+    Assets::startWorkers(1);
+    Assets::ahead({"big"});
+    Assets::waitIdle();
+    ASSERT_TRUE(Assets::pictureReady("big"));
+    ASSERT_TRUE(ren_->draw()) << "not held for the cut";
+    EXPECT_EQ(ren_->textureSize("big"), std::make_pair(256, 256));
+    SDL_RenderPresent(sr_);
+    EXPECT_TRUE(near(atWorld({0, 0}), kRedPx, 3));
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(ren_->draw());
+        Assets::waitAsked();
+    }
+    EXPECT_EQ(ren_->textureSize("big"), std::make_pair(100, 60));
+    EXPECT_FALSE(Assets::pictureReady("big")) << "the pixels went with the cut";
+    Assets::stopWorkers();
+}
+
+// A sprite not drawn in a frame (off screen, or of no size yet) does not hold it for its picture, but
+// has it painted, so that it does not hold a frame when it comes in.
+TEST_F(RendererTest, WindowDoesNotHoldAFrameForSpritesItDoesNotDraw) {
+    ren_->setWindowMode(true);
+    std::mutex m;
+    std::condition_variable cv;
+    bool go = false, asked = false;
+    auto slow = [&] {
+        std::unique_lock lock(m);
+        asked = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return go; });
+        return solid(4, 4, 255, 0, 0);
+    };
+    sprite("s", {0, 0, 0}, {200, 200}, Color::rgba(255, 255, 255));
+    Object* t = sprite("t", {0, 0, 0}, {100, 100}, Color::rgba(255, 255, 255), 1, "slow");
+    const struct {
+        Vec3 at;
+        Vec2 size;
+    } cases[] = {{{4000, 0, 0}, {100, 100}}, {{0, 0, 0}, {0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at.x);
+        {
+            std::lock_guard lock(m);
+            go = asked = false;
+        }
+        Assets::addPictureLazy("slow", slow);  // new: no texture yet
+        t->pos = c.at;
+        t->sprite->size = c.size;
+        Assets::startWorkers(1);
+        EXPECT_TRUE(ren_->draw()) << "not drawn: not waited for";
+        {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return asked; });
+        }
+        t->pos = {0, 0, 0};
+        t->sprite->size = {100, 100};
+        EXPECT_FALSE(ren_->draw()) << "drawn, and still being painted";
+        {
+            std::lock_guard lock(m);
+            go = true;
+        }
+        cv.notify_all();
+        Assets::waitAsked();
+        EXPECT_TRUE(ren_->draw());
+        Assets::stopWorkers();
+    }
+}
+
 // Past the budget, the textures nobody has asked for the longest go, and come back when wanted;
 // textures in use, or idle ones while there is room, stay.
 TEST_F(RendererTest, WindowDropsTexturesLongIdlePastTheBudget) {

@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "support/StateFixture.h"
 #include "ads/BASE.h"
+#include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Fonts.h"
+#include "engine/SceneKit.h"
 #include "engine/TextInput.h"
 #include "engine/Toggle.h"
 #include "scenes/DialogWindows.h"
@@ -147,6 +152,52 @@ TEST_F(DialogWindow, ZoomsOpenInTenFramesAndShutInTenTutorialCardHintsAtHalfHeig
         EXPECT_EQ(str(Main::title), "");
         EXPECT_EQ(str(Main::text1), "");
     }
+}
+
+// In a window the art is painted by workers: a window stays shut until its art is there, instead of
+// opening on a panel not painted yet (which would hold the whole screen still), then zooms as ever.
+TEST_F(DialogWindow, StaysShutUntilItsArtIsPaintedThenZoomsOpen) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool go = false;
+    auto letGo = [&] {
+        {
+            std::lock_guard lock(m);
+            go = true;
+        }
+        cv.notify_all();
+    };
+    // Whatever fails on the way, the worker is let go and stopped before the gate goes.
+    struct Stop {
+        std::function<void()> letGo;
+        ~Stop() {
+            letGo();
+            eng::Assets::stopWorkers();
+        }
+    } stop{letGo};
+    eng::Assets::addPictureLazy("dlg/panel_msg", [&] {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return go; });
+        return eng::Image(480, 410);
+    });
+    eng::Assets::startWorkers(1);
+    Main::_title = "終了確認";
+    frames(1);
+    ASSERT_NE(win(), nullptr);
+    for (int k = 0; k < 5; ++k) {
+        frames(1);
+        EXPECT_EQ(win()->ScaleX(), 0) << "frame " << k;
+    }
+    letGo();
+    int waited = 0;
+    while (win()->ScaleX() == 0 && waited < 10) {
+        eng::Assets::waitAsked();
+        frames(1);
+        ++waited;
+    }
+    EXPECT_EQ(win()->ScaleX(), 10) << "opens from its first step";
+    EXPECT_TRUE(eng::Assets::readyFor(eng::SceneKit::picturesUnder(*window())));
+    EXPECT_EQ(until(2), 10);
 }
 
 TEST_F(DialogWindow, AButtonOnTheFirstFrameShutsTheWindowAtOnce) {
