@@ -69,9 +69,11 @@ public:
     // them next, after what a frame is waiting for and before the rest, several at once and past the
     // share of painting ahead, up to kSoonBytes of pixels not uploaded yet. A name ending in '/' means
     // every picture beginning so. Pictures already made, or whose pixels went into a texture, are
-    // left alone; without workers nothing happens (a headless run paints on first use).
+    // left alone; without workers nothing happens (a headless run paints on first use). The share is
+    // a screen's first look: what comes later (the rest of a versus team, the result's panel) is
+    // painted as the first pictures are uploaded, and more only raised the window's peak.
     static void ahead(const std::vector<std::string>& names);
-    static constexpr std::size_t kSoonBytes = 8u << 20;
+    static constexpr std::size_t kSoonBytes = 4u << 20;
     // True when every one of these pictures can be drawn at once (made, or its pixels are in a texture)
     // or there are no workers; otherwise asks for the rest first and says false. Something about to
     // appear (a window zooming open) waits on it instead of holding every frame until its art is made.

@@ -269,7 +269,9 @@ struct Renderer::Impl {
         return p.tex;
     }
 
-    // A texture of the whole picture whose pixels stay a moment, to be cut to its drawn size by settle().
+    // A texture of the whole picture, to be cut to its drawn size by settle() once that holds. Its
+    // pixels go at once (a worker paints them again for the cut): kept, a screen's worth of them
+    // stayed beside its textures for half a second, the window's peak.
     SDL_Texture* uploadKept(const std::string& name, Picture& p, std::uint64_t version) {
         FrameStats::Scope paint(FrameStats::Part::Paint);
         auto t0 = std::chrono::steady_clock::now();
@@ -287,6 +289,7 @@ struct Renderer::Impl {
             p.texH = p.imgH = img->h;
             p.keepUntil = frameNo + kKeepFrames;
             keeping.insert(name);
+            Assets::releasePixels(name);
         } else {
             warnOnce("cannot make a texture for \"" + name + "\": " + SDL_GetError());
         }

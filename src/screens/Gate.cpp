@@ -69,7 +69,9 @@ void Gate::paintNextAhead() {
     if (Main::scene == 2) {
         std::vector<int> creatures;
         if (MenuState::mode == 2) {
-            for (int i = 1; i <= 5; ++i) creatures.insert(creatures.end(), {Game_mgr::opponent(i), Game_mgr::mine(i)});
+            // The player's own team shows first, to be hidden; the opponent's only as it is found.
+            for (int i = 1; i <= 5; ++i) creatures.push_back(Game_mgr::mine(i));
+            for (int i = 1; i <= 5; ++i) creatures.push_back(Game_mgr::opponent(i));
         } else {
             creatures.push_back(Game_mgr::stage());
         }
