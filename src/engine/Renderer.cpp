@@ -471,6 +471,18 @@ struct Renderer::Impl {
         return e;
     }
 
+    // A window's label wholly off screen by any measure (each character a full em wide, the whole text
+    // on one line): not composed until it comes near, so a panel waiting beside the screen costs its
+    // screen's first frame nothing.
+    bool farOff(const Object& o, const Label& l, float pxf, const Placement& pl) const {
+        std::size_t chars = 0;
+        for (unsigned char c : l.text) chars += (c & 0xC0) != 0x80;
+        float reach = pxf * (static_cast<float>(chars) + 1) * std::max(1.0f, pl.sx / pl.sy) +
+                      2 * std::fabs(l.outline * pl.sy * Camera::pixelsPerUnit());
+        Affine m = o.worldTransform();
+        return finite(reach) && offScreen(Camera::worldToScreen(Vec2{m.tx, m.ty}), reach);
+    }
+
     void drawLabel(const Object& o, const Label& l) {
         float alpha = std::min(l.color.a, 1.0f);
         if (!(alpha > 0) || l.text.empty()) return;
@@ -480,6 +492,7 @@ struct Renderer::Impl {
         float ppu = Camera::pixelsPerUnit();
         float pxf = l.size * pl.sy * ppu;
         if (!finite(pxf) || pxf < 1 || !(l.size > 0)) return;
+        if (windowMode && farOff(o, l, pxf, pl)) return;
         int composedPx = 0;
         const TextCache::Entry* e = labelEntry(o, l, pxf, l.outline * pl.sy * ppu, composedPx);
         if (!e) return;
@@ -591,7 +604,7 @@ struct Renderer::Impl {
             const Label& l = *o->label;
             Placement pl = place(o->worldTransform());
             float pxf = l.size * pl.sy * Camera::pixelsPerUnit();
-            if (!pl.ok || !finite(pxf) || pxf < 1 || !(l.size > 0)) continue;
+            if (!pl.ok || !finite(pxf) || pxf < 1 || !(l.size > 0) || farOff(*o, l, pxf, pl)) continue;
             int composedPx = 0;
             labelEntry(*o, l, pxf, l.outline * pl.sy * Camera::pixelsPerUnit(), composedPx);
         }

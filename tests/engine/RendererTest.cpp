@@ -424,6 +424,24 @@ TEST_F(RendererTest, WindowComposesAZoomingLabelOnceAndAgainOnlyWhereItRests) {
     EXPECT_EQ(ren_->composeCount(), composed + 1);
 }
 
+// A window composes no label far off screen (a panel waiting beside it): it costs the screen's first
+// frame nothing, and is composed as it comes in. A long text beside the edge is composed all the same.
+TEST_F(RendererTest, WindowComposesNoLabelFarOffScreenUntilItComesIn) {
+    ren_->setWindowMode(true);
+    Object* away = label("よこのパネル", 48);
+    away->pos = {3000, 0, 0};
+    Object* edge = label("とてもながいながいながいながいことば", 48);
+    edge->pos = {1400, 0, 0};  // beside the edge, near enough to count as coming in
+    const int before = ren_->composeCount();
+    ASSERT_TRUE(ren_->draw());
+    EXPECT_EQ(ren_->composeCount(), before + 1) << "only the one near the screen";
+    away->pos = {0, 300, 0};
+    ASSERT_TRUE(ren_->draw());
+    EXPECT_EQ(ren_->composeCount(), before + 2);
+    SDL_RenderPresent(sr_);
+    EXPECT_FALSE(ink().empty());
+}
+
 TEST_F(RendererTest, WindowHoldsAFrameUntilItsPicturesAreMadeThenFreesThePixels) {
     ren_->setWindowMode(true);
     std::mutex m;
