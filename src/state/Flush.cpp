@@ -85,9 +85,23 @@ void Flush::day() {
 void Flush::week() {
     if (!Main::week_s) return;
     Main::week_s = false;
-    Main::user_point[0] = Main::user_point[1] = 0;
-    Store::setInt("user_point_0", 0);
-    Store::setInt("user_point_1", 0);
+    // The week left keeps its points aside: a clock that visited another week and came back finds
+    // them again instead of starting the week over.
+    const std::string left = Store::getString("week"), kept = Store::getString("week_kept");
+    int points[2] = {0, 0};
+    if (!kept.empty() && kept == Main::week.value_or("")) {
+        points[0] = SafeRead::clamped("user_point_kept_0", 0, SafeRead::kCounterMax);
+        points[1] = SafeRead::clamped("user_point_kept_1", -SafeRead::kCounterMax, SafeRead::kCounterMax);
+    }
+    if (!left.empty()) {
+        Store::setString("week_kept", left);
+        Store::setInt("user_point_kept_0", Main::user_point[0]);
+        Store::setInt("user_point_kept_1", Main::user_point[1]);
+    }
+    Main::user_point[0] = points[0];
+    Main::user_point[1] = points[1];
+    Store::setInt("user_point_0", points[0]);
+    Store::setInt("user_point_1", points[1]);
     Store::setString("week", Main::week.value_or(""));
     Main::gift[1] = 0;
     Store::setInt("gift1", 0);

@@ -1,6 +1,7 @@
 #include "state/Hourly.h"
 
 #include <array>
+#include <cctype>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -68,6 +69,15 @@ int stakeToWin() {
     return 10 * static_cast<int>(3 + stakeGen() % 4);  // 30, 40, 50 or 60
 }
 
+bool wellFormedHour(const std::string& h) {
+    if (h.size() != 13) return false;
+    for (std::size_t i = 0; i < h.size(); ++i) {
+        const bool sep = i == 4 || i == 7 ? h[i] == '/' : i == 10 ? h[i] == '-' : std::isdigit(static_cast<unsigned char>(h[i])) != 0;
+        if (!sep) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void Hourly::prepare() {
@@ -86,7 +96,10 @@ void Hourly::CheckTime() {
     Main::check_time = false;
     const std::string hour = eng::Clock::now().format(kHour);
     Main::search = Main::debug ? std::string() : Store::getString("search");
-    if (hour != *Main::search || Main::search->empty()) {
+    // Only a later hour refills: a clock moved back to an hour already played must not give its
+    // plays again. Hours written "yyyy/MM/dd-HH" count up as their text does; a mark that is not one
+    // cannot be compared and is a new hour.
+    if (Main::search->empty() || !wellFormedHour(*Main::search) || hour > *Main::search) {
         SearchMax();
         SearchEnemy();
         return;

@@ -117,6 +117,45 @@ TEST_F(StateFixture, CalendarNewWeekClearsTheScoresAtTheFirstFlush) {
     EXPECT_EQ(Store::getString("week"), "2026/12/21");
 }
 
+// The clock visits the next week and comes back: that week starts from nothing, and on the way back
+// the points of this week are there again, as saved.
+TEST_F(StateFixture, CalendarAClockBackFromAnotherWeekFindsThisWeeksPoints) {
+    Store::setString("begin", "2026/11/01");
+    Store::setInt("tutnum", 108);
+    Store::setString("myname", "もふ太");
+    Store::setString("week", "2026/12/21");
+    Store::setInt("user_point_0", 300);
+    Store::setInt("user_point_1", -40);
+    Store::setString("last", "2026/12/22");
+    Store::commitFrame();
+    const auto startAt = [&](const char* clock) {
+        eng::Process::fresh();
+        Store::open(dir);
+        Main::registerHub();
+        setClock(clock);
+        makeHub();
+        frames(101);
+        Store::commitFrame();
+    };
+    const struct {
+        const char* clock;
+        const char* week;
+        int collect, versus;
+    } starts[] = {
+        {"2026/12/29 10:00:00", "2026/12/28", 0, 0},
+        {"2026/12/23 10:00:00", "2026/12/21", 300, -40},
+        {"2026/12/24 10:00:00", "2026/12/21", 300, -40},
+    };
+    for (const auto& c : starts) {
+        SCOPED_TRACE(c.clock);
+        startAt(c.clock);
+        EXPECT_EQ(Main::user_point[0], c.collect);
+        EXPECT_EQ(Main::user_point[1], c.versus);
+        EXPECT_EQ(Store::getInt("user_point_0"), c.collect);
+        EXPECT_EQ(Store::getString("week"), c.week);
+    }
+}
+
 TEST_F(StateFixture, CalendarBrandNewPlayerSavesAnEmptyLastAndTheNextStartIsAGap) {
     makeHub();
     frames(101);

@@ -130,6 +130,38 @@ TEST_F(StateHourlyCheck, NewHourRefillsAndTakesTheSearchRequest) {
     EXPECT_EQ(Main::enemy[3], std::nullopt) << "the cache in memory is not loaded in a new hour";
 }
 
+// A clock moved back gives no plays: an hour before the one last searched reads what is stored, as
+// the same hour does; only a mark that is not an hour at all counts as a new one.
+TEST_F(StateHourlyCheck, AClockMovedBackRefillsNothing) {
+    const struct {
+        const char* mark;
+        const char* clock;
+        bool refills;
+    } cases[] = {
+        {"2021/03/01-10", "2021/03/01 09:59:59", false},
+        {"2021/03/01-10", "2020/12/31 23:00:00", false},
+        {"2021/03/01-10", "2021/03/02 00:00:00", true},
+        {"2021/03/01-1x", "2021/03/01 09:00:00", true},
+        {"9999999999999", "2021/03/01 09:00:00", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mark) + " at " + c.clock);
+        storeHour();
+        Store::setString("search", c.mark);
+        Store::commitFrame();
+        setClock(c.clock);
+        Main::log = 1;
+        Main::check_time = true;
+        Hourly::CheckTime();
+        EXPECT_EQ(Main::neko_rem[1], c.refills ? 20 : 1);
+        EXPECT_EQ(Store::getInt("neko_rem_1"), c.refills ? 20 : 1);
+        EXPECT_EQ(Store::getString("search"), c.mark) << "the mark moves only with a complete search";
+        if (!c.refills) {
+            EXPECT_EQ(Main::enemy[3], "たま");
+        }
+    }
+}
+
 TEST_F(StateHourlyCheck, TestBuildAlwaysRefills) {
     storeHour();
     setClock("2021/03/01 10:30:00");
