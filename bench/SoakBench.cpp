@@ -7,7 +7,9 @@
 //
 // Reports the resident memory at the start, after the warm-up (the first games: the scenes, the
 // store's and the cloud's page caches and the sound record fill to their size) and at the end, with
-// a sample every 50,000 frames on stderr. The growth after the warm-up must stay under 1 MiB.
+// a sample every 50,000 frames on stderr. The warm-up lasts the first games and a fifth of the run at
+// least (the page caches and the allocator's arenas still settle for a few million frames of a long
+// run). The growth after the warm-up must stay under 1 MiB.
 // MOFU_SOAK_FRAMES=N plays N frames instead.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -51,6 +53,7 @@ namespace fs = std::filesystem;
 
 constexpr long kSampleEvery = 50000;
 constexpr long kWarmUpGames = 20;  // two visits of the menu and everything the board uses
+constexpr long kWarmUpShare = 5;   // and at least a fifth of the frames
 constexpr int kMenuEvery = 10;     // games; the others are "again" on the same card
 
 long rssKiB() {
@@ -200,7 +203,9 @@ void BM_SoakBoardGames(benchmark::State& state) {
             for (int k = 1; k <= 5; ++k) Main::neko_have[k] = std::max(Main::neko_have[k], 1);  // the team
             if (f % 6 == 0) player.act();
             eng::Engine::frame();
-            if (!warm && player.games >= kWarmUpGames) {
+            // The warm-up runs until the caches have reached their size: the first games at least,
+            // and a fifth of the run, by which a ten-million-frame run is flat.
+            if (!warm && player.games >= kWarmUpGames && f >= frames / kWarmUpShare) {
                 warm = rssKiB();
                 warmHeap = heapKiB();
                 warmFrame = f;
