@@ -27,8 +27,17 @@ add_custom_command(OUTPUT ${MOFU_FONTS_DIR}/NotoColorEmoji.ttf
   COMMENT "Cutting the emoji font down to the emoji the game draws")
 add_custom_target(mofu_fonts DEPENDS ${MOFU_FONTS_DIR}/NotoColorEmoji.ttf)
 
-# Threads (shared memory) and C++ exceptions, which the game throws and catches (the browser's own).
-set(MOFU_WEB_FLAGS -pthread -fwasm-exceptions)
+# Threads (shared memory) and C++ exceptions, which the game throws and catches. emscripten's own
+# (JavaScript) exceptions: with the browser's WebAssembly ones an exception carried to another thread
+# and thrown again there (std::rethrow_exception, as the cloud's worker does) matched no handler.
+set(MOFU_WEB_FLAGS -pthread -fexceptions)
+# SQLite keeps its files in rollback-journal mode here, whatever the game asks: the page stores the
+# data folder's files whole (web/page/mofu-page.js), and a database restored with its write-ahead
+# log came back without the log's frames in this build's SQLite (measured), where a database with
+# its journal comes back whole. The journal mode the game sets is then a no-op.
+add_library(mofu_sqlite STATIC ${D}/src/sqlite3.c)
+target_compile_options(mofu_sqlite PRIVATE -O2 -pthread)
+target_compile_definitions(mofu_sqlite PRIVATE SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION SQLITE_OMIT_WAL)
 add_executable(mofu_web app/main.cpp ${MOFU_SOURCES} ${CMAKE_SOURCE_DIR}/web/compat.cpp)
 set_target_properties(mofu_web PROPERTIES OUTPUT_NAME mofu SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_dependencies(mofu_web mofu_fonts)
@@ -44,8 +53,8 @@ target_compile_definitions(mofu_web PRIVATE MOFU_FONTS_DIR="/fonts" MOFU_SOURCE_
   MOFU_LINK_OPTIONAL)
 target_link_libraries(mofu_web PRIVATE
   ${D}/lib/libSDL2_ttf.a ${D}/lib/libfreetype.a ${D}/lib/libpng16.a ${D}/lib/libz.a
-  ${D}/lib/libSDL2_image.a ${D}/lib/libSDL2_mixer.a ${D}/lib/libSDL2.a ${D}/lib/libsqlite3.a ${D}/lib/libfmt.a ${D}/lib/libnettle.a)
-target_link_options(mofu_web PRIVATE ${MOFU_WEB_FLAGS}
+  ${D}/lib/libSDL2_image.a ${D}/lib/libSDL2_mixer.a ${D}/lib/libSDL2.a mofu_sqlite ${D}/lib/libfmt.a ${D}/lib/libnettle.a)
+target_link_options(mofu_web PRIVATE ${MOFU_WEB_FLAGS} -sDISABLE_EXCEPTION_CATCHING=0
   # The painters, the store's and the cloud's threads, the sound loader and the script: started
   # before main, as a browser starts a worker only between frames.
   -sPTHREAD_POOL_SIZE=10

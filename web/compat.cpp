@@ -13,7 +13,8 @@ EM_JS(int, mofu_random_bytes, (unsigned char* out, size_t n), {
     try {
         const bytes = new Uint8Array(n);
         crypto.getRandomValues(bytes);
-        HEAPU8.set(bytes, out);
+        // The memory's own buffer, not a view made before the memory last grew.
+        new Uint8Array(wasmMemory.buffer).set(bytes, out);
         return 0;
     } catch (e) {
         return -1;

@@ -55,6 +55,7 @@ int gCommits = -1;
 double gLastPersist = 0;
 bool gShown = false;
 
+// After a frame, on the page's thread, while no script is playing between frames.
 void afterTurn() {
     // The first picture of the game itself (not the plain background while its art is made).
     if (!gShown && Engine::backend() && !Engine::backend()->held() && Engine::frameCount() > 0) {
@@ -87,12 +88,16 @@ void tick() {
         } else {
             std::unique_lock lock(gHand.m);
             if (gHand.busy && gHand.job()) {
+                afterTurn();  // the script's thread waits until this is done
                 gHand.busy = false;
                 gHand.job = nullptr;
                 lock.unlock();
                 gHand.cv.notify_all();
+            } else if (emscripten_get_now() - gLastPersist > 1000) {
+                // What the script's own commits wrote (the page reads only files).
+                gLastPersist = emscripten_get_now();
+                mofu_page_persist();
             }
-            afterTurn();
             return;
         }
     }
@@ -148,10 +153,11 @@ EMSCRIPTEN_KEEPALIVE const char* mofu_dump() {
 }
 
 // What a driver path reads now (Script::read), as JSON text; an error's text as {"error": ...}.
-EMSCRIPTEN_KEEPALIVE const char* mofu_read(const char* path) {
+// `hint` (JSON) is the type a store key is read as, as the driver's compared value picks it.
+EMSCRIPTEN_KEEPALIVE const char* mofu_read(const char* path, const char* hint) {
     static std::string text;
     try {
-        text = eng::Script::read(path, nullptr).dump();
+        text = eng::Script::read(path, nlohmann::json::parse(hint, nullptr, false)).dump();
     } catch (const std::exception& e) {
         text = nlohmann::json{{"error", e.what()}}.dump();
     }

@@ -68,7 +68,8 @@
       const path = dir + '/' + name;
       const node = FS.lookupPath(path).node;
       if (FS.isDir(node.mode)) filesOf(path, out);
-      else if (FS.isFile(node.mode)) out.push({ path, node });
+      // SQLite's shared-memory index (-shm) is rebuilt by the next process from its log: not stored.
+      else if (FS.isFile(node.mode) && !path.endsWith('-shm')) out.push({ path, node });
     }
     return out;
   }
@@ -245,6 +246,8 @@
         },
         persist,
         scriptEnded(error) {
+          // The state as the script left it, before the next frame: what --dump writes at its end.
+          window.mofu.scriptDump = window.mofu.dump();
           window.mofu.scriptError = error;
           window.mofu.done = true;
         },
@@ -276,7 +279,8 @@
     // What the driver sees: the whole state (as --dump writes it), one path, and where an object
     // takes a touch, in the page's CSS pixels.
     window.mofu.dump = () => JSON.parse(Module.ccall('mofu_dump', 'string', [], []));
-    window.mofu.read = (path) => JSON.parse(Module.ccall('mofu_read', 'string', ['string'], [path]));
+    window.mofu.read = (path, hint = null) =>
+      JSON.parse(Module.ccall('mofu_read', 'string', ['string', 'string'], [path, JSON.stringify(hint)]));
     window.mofu.where = (name) => {
       const at = JSON.parse(Module.ccall('mofu_where', 'string', ['string'], [name]));
       if (at.x === undefined) return null;
