@@ -69,7 +69,9 @@ const col = (n) => head.indexOf(n);
 let frames = 0, over16 = 0, worst = 0, worstScene = '', over16Loads = 0;
 for (const line of rows.slice(1)) {
   const f = line.split(',');
-  const cpu = Number(f[col('cpu_us')]);
+  // A browser has no per-thread CPU clock (the CPU columns are 0): the frame's wall time on the page's
+  // thread stands in, an upper bound of the game's own CPU.
+  const cpu = Number(f[col('cpu_us')]) || Number(f[col('wall_us')]);
   frames++;
   if (cpu > worst) { worst = cpu; worstScene = f[col('scene')]; }
   if (cpu > 16000) {
@@ -98,6 +100,6 @@ console.log(`transferred: median ${mb(median(loads.map((l) => l.bytes)))} (${JSO
 console.log(`open to first frame: median ${median(loads.map((l) => l.firstFrame)).toFixed(0)} ms ` +
             `(each: ${loads.map((l) => l.firstFrame.toFixed(0)).join(' ')})`);
 console.log(`window play: ${playSeconds.toFixed(0)} s, ${frames} frames, script ${error === null ? 'passed' : 'failed: ' + error}; ` +
-            `game CPU over 16 ms: ${over16} (${over16Loads} of them scene loads), worst ${(worst / 1000).toFixed(1)} ms (${worstScene})`);
+            `game CPU (or wall time, where the browser has no CPU clock) over 16 ms: ${over16} (${over16Loads} of them scene loads), worst ${(worst / 1000).toFixed(1)} ms (${worstScene})`);
 console.log(`memory: tab ${typeof memory === 'number' ? mb(memory) : memory}, wasm heap ${mb(wasmHeap)}, ` +
             `largest renderer process RSS ${rss ? mb(rss) : 'unknown'}`);
