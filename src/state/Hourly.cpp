@@ -14,6 +14,7 @@
 #include "engine/Fields.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
+#include "engine/Utf8.h"
 #include "state/Main.h"
 #include "state/SafeRead.h"
 
@@ -182,7 +183,8 @@ void Hourly::SearchEnemy() {
                 }
                 if (!ok) break;
                 const int s = ++filled;
-                Main::enemy[s] = r->text("sta01_name");
+                // Another device wrote it: no longer than a name the input takes.
+                Main::enemy[s] = eng::Utf8::limited(r->text("sta01_name"), Main::kNameChars);
                 for (int k = 1; k <= 5; ++k) Main::enemynum[s][k] = team[k];
                 drawStakes(s);
                 SaveEnemy(s);

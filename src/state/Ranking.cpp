@@ -5,6 +5,7 @@
 
 #include "cloud/BASE_bkend.h"
 #include "cloud/Cloud.h"
+#include "engine/Utf8.h"
 #include "state/Flush.h"
 #include "state/Main.h"
 #include "state/MenuState.h"
@@ -93,7 +94,9 @@ void Ranking::Rank_people() {
                     for (int r = 1; r <= 3; ++r) {
                         const auto i = static_cast<std::size_t>(r - 1);
                         Main::rank[r] = skip + r;
-                        Main::rank_n[r] = i < points.size() ? rows[i]->text("03name") : std::string();
+                        // Another device wrote it: no longer than a name the input takes.
+                        Main::rank_n[r] =
+                            i < points.size() ? eng::Utf8::limited(rows[i]->text("03name"), Main::kNameChars) : std::string();
                         Main::rank_p[r] = i < points.size() ? points[i] : 0;
                     }
                     Main::limit_r = 1;

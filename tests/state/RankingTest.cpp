@@ -112,4 +112,17 @@ TEST_F(RankingTest, NoModeIssuesNothing) {
     EXPECT_EQ(Main::rank[0], 0);
 }
 
+// A ranking row's name comes from another device: shown no longer than a name the input takes.
+TEST_F(RankingTest, ARowsNameIsNoLongerThanTheInputTakes) {
+    cloud().adminAddRank(std::string(3000, 'n'), "2026/12/21", 500, 0);
+    cloud().adminAddRank("b", "2026/12/21", 300, 0);
+    cloud().adminAddRank("c", "2026/12/21", 200, 0);
+    Main::user_point[0] = 1000;
+    startFetch();
+    tick();
+    tick();
+    EXPECT_EQ(Main::rank_p[1], 500);
+    EXPECT_EQ(Main::rank_n[1], std::string(Main::kNameChars, 'n'));
+}
+
 }  // namespace

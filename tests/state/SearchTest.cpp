@@ -127,4 +127,18 @@ TEST_F(SearchTest, AFailedSearchChangesNothing) {
     EXPECT_FALSE(Store::hasKey("enemy1"));
 }
 
+// Names come from other devices: one longer than the name input takes is shown and kept as a name
+// the input could have made, cut between characters.
+TEST_F(SearchTest, AnotherPlayersNameArrivesNoLongerThanTheInputTakes) {
+    const std::string kana = "\xe3\x81\x82";  // あ
+    std::string seventeen;
+    for (int i = 0; i < 17; ++i) seventeen += kana;
+    add(seventeen, 0);
+    add(std::string(3000, 'x'), 0);  // saved last: slot 1
+    search(0);
+    EXPECT_EQ(Main::enemy[1], std::string(Main::kNameChars, 'x'));
+    EXPECT_EQ(Main::enemy[2], seventeen.substr(0, kana.size() * Main::kNameChars));
+    EXPECT_EQ(Store::getString("enemy1"), Main::enemy[1]) << "the slot is saved as it is shown";
+}
+
 }  // namespace
