@@ -2,9 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <chrono>
 #include <ctime>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -44,8 +44,10 @@ std::string newDeviceId(std::mt19937_64& rng) {
     const char* digits = "0123456789abcdef";
     std::string s = "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx";
     for (char& c : s) {
-        if (c == 'x') c = digits[hex(rng)];
-        else if (c == 'y') c = digits[8 + (hex(rng) & 3)];
+        if (c == 'x')
+            c = digits[hex(rng)];
+        else if (c == 'y')
+            c = digits[8 + (hex(rng) & 3)];
     }
     return s;
 }
@@ -83,7 +85,8 @@ std::vector<int> parseTeam(const std::string& text) {
     return team;
 }
 
-const char* kSyllables[] = {"も", "ふ", "ぽ", "に", "ゃ", "ん", "こ", "ぷ", "り", "み", "ら", "く", "す", "ぴ", "の", "た"};
+const char* kSyllables[] = {"も", "ふ", "ぽ", "に", "ゃ", "ん", "こ", "ぷ",
+                            "り", "み", "ら", "く", "す", "ぴ", "の", "た"};
 
 struct Admin {
     std::unique_ptr<CloudClient> client;
@@ -94,8 +97,9 @@ struct Admin {
 
     void needMaster(const char* what) {
         if (remote && !master)
-            fail(std::string(what) + " on a server needs the master key: MOFU_MASTER_KEY_FILE (as scripts/server-start "
-                                     "exports it) or MOFU_MASTER_KEY");
+            fail(std::string(what) +
+                 " on a server needs the master key: MOFU_MASTER_KEY_FILE (as scripts/server-start "
+                 "exports it) or MOFU_MASTER_KEY");
     }
 
     void setVersion(long long n) {
@@ -204,8 +208,8 @@ struct Admin {
             std::vector<int> team;
             for (int k = 0; k < 5; ++k) team.push_back(id(r));
             std::uniform_int_distribution<int> games(0, 200), pts(0, 5000);
-            return json{{"name", name}, {"team", team}, {"col", games(r)}, {"ver", games(r)},
-                        {"points1", pts(r)}, {"points2", pts(r)}};
+            return json{{"name", name},    {"team", team},      {"col", games(r)},
+                        {"ver", games(r)}, {"points1", pts(r)}, {"points2", pts(r)}};
         };
         if (remote) {
             needMaster("seed");
@@ -241,7 +245,8 @@ int AdminTool::run(const std::vector<std::string>& args, std::ostream& out, std:
     app.add_option("--app-id", opts.appId, "the server's application id (env MOFU_APP_ID)");
     app.add_option("--client-key", opts.clientKey, "the server's client key (env MOFU_CLIENT_KEY)");
     app.add_flag("--allow-http", opts.allowPlainHttp, "talk plain http to a server that is not on this machine");
-    auto* rv = app.add_option("--rivals", rivals, "rival players a new embedded cloud.db gets")->check(CLI::NonNegativeNumber);
+    auto* rv =
+        app.add_option("--rivals", rivals, "rival players a new embedded cloud.db gets")->check(CLI::NonNegativeNumber);
 
     long long version = 0;
     auto* cVersion = app.add_subcommand("version", "set the newest version code (\"and\" of the version record)");
@@ -334,11 +339,16 @@ int AdminTool::run(const std::vector<std::string>& args, std::ostream& out, std:
             a.embedded = c.get();
             a.client = std::move(c);
         }
-        if (*cVersion) a.setVersion(version);
-        else if (*cPlayer) a.addPlayer(name, teamIds, col);
-        else if (*cRank) a.addRank(name, week, col, ver);
-        else if (*cRanking) a.ranking(week, mode, out);
-        else if (*cSeed) a.seed(count, seed, week);
+        if (*cVersion)
+            a.setVersion(version);
+        else if (*cPlayer)
+            a.addPlayer(name, teamIds, col);
+        else if (*cRank)
+            a.addRank(name, week, col, ver);
+        else if (*cRanking)
+            a.ranking(week, mode, out);
+        else if (*cSeed)
+            a.seed(count, seed, week);
     } catch (const Failure& f) {
         err << "mofu-admin: " << f.message << "\n";
         return 1;

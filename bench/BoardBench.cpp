@@ -2,13 +2,13 @@
 // particles alive (kept topped up outside the timed part, since they fade within a second).
 #include <benchmark/benchmark.h>
 
-#include "scenes/BoardScene.h"
 #include "board/Game_mgr.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Fields.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
+#include "scenes/BoardScene.h"
 #include "screens/Menu_mgr.h"
 #include "state/Catalogue.h"
 #include "state/Main.h"

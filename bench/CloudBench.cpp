@@ -63,7 +63,9 @@ void BM_RankingRowsFind(benchmark::State& state) {
         CloudQuery q("rank00");
         q.equalTo("02week", "2024/05/06").orderByDescending("11col").addAscendingOrder("createDate").skip(100).limit(3);
         std::size_t got = 0;
-        s.cloud->find(q, [&](const std::optional<CloudError>&, const std::vector<CloudRecordPtr>& rows) { got = rows.size(); });
+        s.cloud->find(q, [&](const std::optional<CloudError>&, const std::vector<CloudRecordPtr>& rows) {
+            got = rows.size();
+        });
         drain();
         benchmark::DoNotOptimize(got);
     }

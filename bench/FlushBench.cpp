@@ -31,8 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 
 void raiseEverything(int round) {
-    Main::name_s = Main::gift0_s = Main::day_s = Main::week_s = Main::game_finish_s = Main::rem_s =
-        Main::user_card_s = Main::ver_s = Main::tut_s = Main::ans_s = Main::check_time = Main::search_enemy = true;
+    Main::name_s = Main::gift0_s = Main::day_s = Main::week_s = Main::game_finish_s = Main::rem_s = Main::user_card_s =
+        Main::ver_s = Main::tut_s = Main::ans_s = Main::check_time = Main::search_enemy = true;
     Main::limit_r = 1 + round % 5;
     Main::ans = 1 + round % 3;
     Menu_mgr::mode = 1;
@@ -85,8 +85,8 @@ void runFlushes(benchmark::State& state, bool signedIn) {
         // The cloud's answers (the name save, the ranking find and its upload) in the next frames.
         while (eng::FrameQueue::pending()) eng::FrameQueue::runPending();
     }
-    state.counters["store_commits_per_flush"] =
-        benchmark::Counter(static_cast<double>(eng::Store::commitCount() - commitsBefore) / state.iterations());
+    state.counters["store_commits_per_flush"] = benchmark::Counter(
+        static_cast<double>(eng::Store::commitCount() - commitsBefore) / state.iterations());
     eng::Store::close();
     eng::Fields::resetAll();
     eng::Clock::reset();

@@ -23,7 +23,8 @@ void BM_Frame500Objects(benchmark::State& state) {
     });
     eng::Object* c = eng::Engine::make("C_box");
     for (int i = 0; i < 500; ++i) {
-        eng::Object* o = eng::Engine::create("thing", {static_cast<float>(i % 25) * 40, static_cast<float>(i / 25) * 40, 0});
+        eng::Object* o = eng::Engine::create("thing",
+                                             {static_cast<float>(i % 25) * 40, static_cast<float>(i / 25) * 40, 0});
         o->name = "thing" + std::to_string(i);
         o->sprite->order = i;
         o->setParent(c);

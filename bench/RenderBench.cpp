@@ -23,7 +23,8 @@ void BM_SoftwareFrame(benchmark::State& state) {
     eng::Assets::addPicture("bench/tile", img);
     for (int i = 0; i < 250; ++i) {
         eng::Object* o = eng::Engine::make("s" + std::to_string(i), nullptr,
-                                           {static_cast<float>(i % 10) * 100 - 450, static_cast<float>(i / 10) * 70 - 850, 0});
+                                           {static_cast<float>(i % 10) * 100 - 450,
+                                            static_cast<float>(i / 10) * 70 - 850, 0});
         o->sprite.emplace();
         o->sprite->picture = "bench/tile";
         o->sprite->size = {120, 120};

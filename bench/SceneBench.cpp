@@ -65,7 +65,7 @@ bool play(const std::string& scenario, int rivals, std::map<std::string, Worst>&
     eng::Log::toStderr(false);
     Cloud::setRivals(rivals);
     int rc = eng::Program::run(o, eng::Program::Game{&GameSetup::registerAll, GameSetup::firstScene(), nullptr,
-                                                    GameSetup::kDataFolderName});
+                                                     GameSetup::kDataFolderName});
     std::ifstream in(o.frameStats);
     std::string line;
     std::getline(in, line);  // header
@@ -148,19 +148,33 @@ void BM_PlayScenario(benchmark::State& state, const std::string& scenario) {
 }
 
 BENCHMARK_CAPTURE(BM_PlayScenario, tutorial, std::string("tutorial_new_player"))
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PlayScenario, collect_loop, std::string("loop_collect"))
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PlayScenario, collect_again, std::string("loop_again"))
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PlayScenario, board_perfect, std::string("board_perfect"))
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PlayScenario, menu_back, std::string("menu_back"))
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PlayScenario, menu_versus, std::string("menu_versus"))
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
 // The window measurement's play, headless: title, tutorial, four collect games, every menu dialog.
 BENCHMARK_CAPTURE(BM_PlayScenario, window_play, std::string("bench/play/window_play.txt"))
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -154,8 +154,7 @@ private:
             tiles_.clear();
             for (eng::Object* t : eng::Engine::objects())
                 if (t->touch && t->name.rfind("mofu[", 0) == 0) tiles_.push_back(t);
-            if (!tiles_.empty())
-                tap(tiles_[std::uniform_int_distribution<std::size_t>(0, tiles_.size() - 1)(rng_)]);
+            if (!tiles_.empty()) tap(tiles_[std::uniform_int_distribution<std::size_t>(0, tiles_.size() - 1)(rng_)]);
         }
     }
 
@@ -213,7 +212,8 @@ void BM_SoakBoardGames(benchmark::State& state) {
             if (f % kSampleEvery == 0) {
                 const long rss = rssKiB();
                 if (warm) peak = std::max(peak, rss);
-                std::fprintf(stderr, "soak: frame %ld, %ld games (%ld battles), %ld menu visits, RSS %ld KiB, heap %ld KiB\n",
+                std::fprintf(stderr,
+                             "soak: frame %ld, %ld games (%ld battles), %ld menu visits, RSS %ld KiB, heap %ld KiB\n",
                              f, player.games, player.battles, player.visits, rss, heapKiB());
                 stalled = stalled || player.games == lastGames;
                 lastGames = player.games;

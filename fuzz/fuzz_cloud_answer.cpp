@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const int kind = data[0] % 8;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    const auto ctx = kind == 1 ? CloudAnswer::Context::LogIn
+    const auto ctx = kind == 1   ? CloudAnswer::Context::LogIn
                      : kind == 3 ? CloudAnswer::Context::Update
                                  : CloudAnswer::Context::Plain;
     nlohmann::json body;
@@ -49,31 +49,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string token;
     long long n = -1;
     switch (kind) {
-        case 0:
-            if (!CloudAnswer::signedUp(body, saved)) need(!saved.objectId.empty());
-            break;
-        case 1:
-            if (!CloudAnswer::loggedIn(body, user, token)) {
-                checkRecord(user);
-                need(token.size() <= CloudAnswer::kMaxIdBytes);
-            }
-            break;
-        case 2:
-            if (!CloudAnswer::created(body, saved)) need(!saved.objectId.empty());
-            break;
-        case 3:
-            CloudAnswer::updated(body, saved);
-            break;
-        case 4:
-        case 5:
-            if (!CloudAnswer::found(body, kind == 4 ? "rank00" : "_user", rows))
-                for (const auto& r : rows) checkRecord(r);
-            break;
-        case 6:
-            if (!CloudAnswer::counted(body, n)) need(n >= 0);
-            break;
-        default:
-            break;
+    case 0:
+        if (!CloudAnswer::signedUp(body, saved)) need(!saved.objectId.empty());
+        break;
+    case 1:
+        if (!CloudAnswer::loggedIn(body, user, token)) {
+            checkRecord(user);
+            need(token.size() <= CloudAnswer::kMaxIdBytes);
+        }
+        break;
+    case 2:
+        if (!CloudAnswer::created(body, saved)) need(!saved.objectId.empty());
+        break;
+    case 3: CloudAnswer::updated(body, saved); break;
+    case 4:
+    case 5:
+        if (!CloudAnswer::found(body, kind == 4 ? "rank00" : "_user", rows))
+            for (const auto& r : rows) checkRecord(r);
+        break;
+    case 6:
+        if (!CloudAnswer::counted(body, n)) need(n >= 0);
+        break;
+    default: break;
     }
     need(saved.objectId.size() <= CloudAnswer::kMaxIdBytes && saved.createdAt.size() <= CloudAnswer::kMaxIdBytes &&
          saved.updatedAt.size() <= CloudAnswer::kMaxIdBytes);

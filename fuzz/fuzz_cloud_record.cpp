@@ -58,12 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         cloud->save(r);
-        cloud->find(CloudQuery("rank00").limit(5), [](const std::optional<CloudError>&,
-                                                         const std::vector<CloudRecordPtr>& rows) {
-            for (const auto& row : rows)
-                for (const auto& [k, v] : row->fields())
-                    if (v.isString() && !eng::Utf8::isValid(v.asString())) std::abort();
-        });
+        cloud->find(CloudQuery("rank00").limit(5),
+                    [](const std::optional<CloudError>&, const std::vector<CloudRecordPtr>& rows) {
+                        for (const auto& row : rows)
+                            for (const auto& [k, v] : row->fields())
+                                if (v.isString() && !eng::Utf8::isValid(v.asString())) std::abort();
+                    });
         drain();
         cloud->adminPut("version", "v1", j);
     } catch (const CloudError&) {

@@ -25,8 +25,8 @@
 namespace {
 
 std::vector<std::string> keys() {
-    std::vector<std::string> k = {"begin", "tutnum", "myname", "gift0", "gift1", "user_point_0", "user_point_1",
-                                  "uclass", "game_col", "game_ver", "last", "log", "week", "search"};
+    std::vector<std::string> k = {"begin",  "tutnum",   "myname",   "gift0", "gift1", "user_point_0", "user_point_1",
+                                  "uclass", "game_col", "game_ver", "last",  "log",   "week",         "search"};
     for (int i = 1; i <= 20; ++i) k.push_back("neko_have_" + std::to_string(i));
     for (int i = 1; i <= 20; ++i) k.push_back("neko_rem_" + std::to_string(i));
     for (int i = 1; i <= 5; ++i) k.push_back("user_card_" + std::to_string(i));

@@ -14,7 +14,8 @@ using nlohmann::json;
 SimCatalogue::SimCatalogue() {
     for (int id = 1; id <= Catalogue::kCount; ++id) {
         const Catalogue::Creature& c = *Catalogue::get(id);
-        numbers_[static_cast<std::size_t>(id)] = {c.bullet, c.qua, c.point, c.hex, c.neko_hex, c.neko_size_x, c.neko_size_y};
+        numbers_[static_cast<std::size_t>(id)] = {c.bullet,   c.qua,         c.point,      c.hex,
+                                                  c.neko_hex, c.neko_size_x, c.neko_size_y};
     }
 }
 
@@ -50,18 +51,19 @@ bool SimCatalogue::override(const std::string& text, std::string& error) {
             const char* name;
             int* value;
             int min, max;
-        } table[] = {{"bullet", &n.bullet, 1, 1000},      {"qua", &n.qua, 1, 6},
-                     {"point", &n.point, 0, 100000},      {"hex", &n.hex, 4, 9},
-                     {"neko_hex", &n.neko_hex, 1, cells}, {"neko_size_x", &n.neko_size_x, 1, 9},
+        } table[] = {{"bullet", &n.bullet, 1, 1000},       {"qua", &n.qua, 1, 6},
+                     {"point", &n.point, 0, 100000},       {"hex", &n.hex, 4, 9},
+                     {"neko_hex", &n.neko_hex, 1, cells},  {"neko_size_x", &n.neko_size_x, 1, 9},
                      {"neko_size_y", &n.neko_size_y, 1, 9}};
         for (const auto& [name, value] : fields.items()) {
             Field* f = nullptr;
             for (auto& t : table)
                 if (name == t.name) f = &t;
             if (!f) {
-                error = fmt::format("creature {}: no number \"{}\" (bullet, qua, point, hex, neko_hex, neko_size_x, "
-                                    "neko_size_y)",
-                                    id, name);
+                error = fmt::format(
+                    "creature {}: no number \"{}\" (bullet, qua, point, hex, neko_hex, neko_size_x, "
+                    "neko_size_y)",
+                    id, name);
                 return false;
             }
             if (!value.is_number_integer() || value.get<long long>() < f->min || value.get<long long>() > f->max) {

@@ -168,7 +168,10 @@ std::optional<SimPlayer::Cell> SimPlayer::choose() {
         // Next to a marked cell, the player goes where the creature's shape (its picture on the card)
         // can still lie over that cell.
         std::vector<Cell> byShape = shapeFits(b);
-        pick = !byShape.empty() ? byShape : !besidePart.empty() ? besidePart : !besideHint.empty() ? besideHint : unknown;
+        pick = !byShape.empty()      ? byShape
+               : !besidePart.empty() ? besidePart
+               : !besideHint.empty() ? besideHint
+                                     : unknown;
     }
     if (pick.empty()) pick = all;
     std::uniform_int_distribution<std::size_t> d(0, pick.size() - 1);

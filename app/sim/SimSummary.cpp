@@ -26,11 +26,31 @@ const char* resultName(int r) { return r > 0 ? "win" : r < 0 ? "loss" : "draw"; 
 }  // namespace
 
 const std::vector<std::string>& SimSummary::columns() {
-    static const std::vector<std::string> c = {
-        "mode",       "creature",   "name",        "team_points", "enemy_points",   "policy",           "games",
-        "gave_up",    "find_all",   "found",       "taps_left",   "points",         "plays_hour",       "points_hour",
-        "plays_hour_day5", "points_hour_day5", "win", "draw",     "loss",           "points_left",      "enemy_left",
-        "change",     "lost",       "taps",        "frames"};
+    static const std::vector<std::string> c = {"mode",
+                                               "creature",
+                                               "name",
+                                               "team_points",
+                                               "enemy_points",
+                                               "policy",
+                                               "games",
+                                               "gave_up",
+                                               "find_all",
+                                               "found",
+                                               "taps_left",
+                                               "points",
+                                               "plays_hour",
+                                               "points_hour",
+                                               "plays_hour_day5",
+                                               "points_hour_day5",
+                                               "win",
+                                               "draw",
+                                               "loss",
+                                               "points_left",
+                                               "enemy_left",
+                                               "change",
+                                               "lost",
+                                               "taps",
+                                               "frames"};
     return c;
 }
 

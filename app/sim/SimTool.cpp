@@ -273,7 +273,8 @@ int SimTool::run(const std::vector<std::string>& argv, std::ostream& out, std::o
         std::vector<Job> list;
         for (auto p : a.policies)
             for (auto [t, e] : a.pairings)
-                for (long long i = 0; i < a.count; ++i) list.push_back({t, e, p, a.seed + static_cast<std::uint32_t>(i)});
+                for (long long i = 0; i < a.count; ++i)
+                    list.push_back({t, e, p, a.seed + static_cast<std::uint32_t>(i)});
         std::vector<std::string> lines;
         const bool ok = SimWorkers::run(
             static_cast<int>(list.size()), jobs,
@@ -313,8 +314,7 @@ int SimTool::run(const std::vector<std::string>& argv, std::ostream& out, std::o
         info["battles_per_pairing"] = a.count;
         info["games"] = rows.size();
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     SimSummary::writeSummary((fs::path(a.out) / "summary.csv").string(), a.mode, summary);
     mergeRunInfo((fs::path(a.out) / "run.json").string(), a.mode, info);
     SimSummary::print(out, a.mode, summary);

@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
         if (i == 0) {
             timespec ts{};
             clock_gettime(CLOCK_REALTIME, &ts);
-            std::printf("first_frame_unix_ms %.1f\nrenderer %s\nvideo %s\n", ts.tv_sec * 1e3 + ts.tv_nsec / 1e6, info.name,
-                        SDL_GetCurrentVideoDriver());
+            std::printf("first_frame_unix_ms %.1f\nrenderer %s\nvideo %s\n", ts.tv_sec * 1e3 + ts.tv_nsec / 1e6,
+                        info.name, SDL_GetCurrentVideoDriver());
         }
     }
     if (t) SDL_DestroyTexture(t);

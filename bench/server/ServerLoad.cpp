@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -74,16 +74,21 @@ double percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s URL APP_ID CLIENT_KEY WEEK [--clients N] [--requests N] [--players N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s URL APP_ID CLIENT_KEY WEEK [--clients N] [--requests N] [--players N]\n",
+                     argv[0]);
         return 2;
     }
     std::string url = argv[1], app = argv[2], key = argv[3], week = argv[4];
     int clients = 50, requests = 300, players = 100000, intervalMs = 0;
     for (int i = 5; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--clients")) clients = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--requests")) requests = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--players")) players = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--interval-ms")) intervalMs = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--clients"))
+            clients = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--requests"))
+            requests = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--players"))
+            players = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--interval-ms"))
+            intervalMs = std::atoi(argv[i + 1]);
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);
     const char* kinds[] = {"rank count", "ranking rows", "opponent search"};
@@ -118,18 +123,22 @@ int main(int argc, char** argv) {
                 } else if (kind == 1) {
                     // Three rows from one place above the player, in the ranking order.
                     json where = {{"f02week", week}};
-                    q = "/classes/rank00?where=" + cl.escape(where.dump()) + "&order=" + cl.escape("-f11col,createdAt") +
+                    q = "/classes/rank00?where=" + cl.escape(where.dump()) +
+                        "&order=" + cl.escape("-f11col,createdAt") +
                         "&limit=3&skip=" + std::to_string(std::max(0, place(rng) - 2));
                 } else {
                     // Opponents: newest saved first, another name, a team, enough collect games.
-                    json where = {{"sta01_name", {{"$ne", "ぷれいやー"}}}, {"sta8_1", {{"$gte", 1}}},
+                    json where = {{"sta01_name", {{"$ne", "ぷれいやー"}}},
+                                  {"sta8_1", {{"$gte", 1}}},
                                   {"sta02_col", {{"$gte", games(rng) / 5}}}};
-                    q = "/classes/_User?where=" + cl.escape(where.dump()) + "&order=" + cl.escape("-updatedAt,createdAt") +
-                        "&limit=4&skip=" + std::to_string(ms(rng) % 4);
+                    q = "/classes/_User?where=" + cl.escape(where.dump()) +
+                        "&order=" + cl.escape("-updatedAt,createdAt") + "&limit=4&skip=" + std::to_string(ms(rng) % 4);
                 }
                 double t = cl.get(q);
-                if (t < 0) ++failed;
-                else mine[kind].push_back(t);
+                if (t < 0)
+                    ++failed;
+                else
+                    mine[kind].push_back(t);
             }
             std::lock_guard<std::mutex> lock(m);
             for (int k = 0; k < 3; ++k) times[k].insert(times[k].end(), mine[k].begin(), mine[k].end());
@@ -138,10 +147,11 @@ int main(int argc, char** argv) {
     for (auto& t : threads) t.join();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     std::printf("%d clients, %d requests each%s, %d failed, %.1f s, %.0f requests/s\n", clients, requests,
-                intervalMs > 0 ? (", one every " + std::to_string(intervalMs) + " ms").c_str() : " back to back", failed.load(),
-                wall, clients * requests / wall);
+                intervalMs > 0 ? (", one every " + std::to_string(intervalMs) + " ms").c_str() : " back to back",
+                failed.load(), wall, clients * requests / wall);
     std::printf("%-16s %8s %8s %8s\n", "query", "n", "p50 ms", "p99 ms");
     for (int k = 0; k < 3; ++k)
-        std::printf("%-16s %8zu %8.1f %8.1f\n", kinds[k], times[k].size(), percentile(times[k], 0.5), percentile(times[k], 0.99));
+        std::printf("%-16s %8zu %8.1f %8.1f\n", kinds[k], times[k].size(), percentile(times[k], 0.5),
+                    percentile(times[k], 0.99));
     return failed > 0 ? 1 : 0;
 }

@@ -32,17 +32,18 @@ void softShadow(Paint& p, float cx, float cy, float rx, float ry) {
 void fluffTile(Paint& p, float x, float y, float s, Color c, std::uint32_t seed, float hs = 0) {
     const float w = s, hgt = hs > 0 ? hs : s, rad = std::min(w, hgt) * 0.3f;
     p.roundRect(x + 4, y + 8, x + w + 4, y + hgt + 8, rad, Paint::withAlpha(rgb(150, 90, 110), 0.25f), 8);
-    p.fillSdf(x - 6, y - 6, x + w + 6, y + hgt + 6,
-              [=](float px, float py) {
-                  float d = Paint::sdRoundRect(px, py, x, y, x + w, y + hgt, rad);
-                  return d + 3.0f * (Paint::fbm(px * 0.09f, py * 0.09f, seed, 3) - 0.5f);
-              },
-              [=](float px, float py) {
-                  float l = 1.1f - 0.25f * ((px - x) + (py - y)) / (2 * s);
-                  float fur = 0.94f + 0.1f * Paint::fbm(px * 0.35f, py * 0.12f, seed + 7, 2);
-                  return Paint::tone(c, l * fur);
-              },
-              1.5f);
+    p.fillSdf(
+        x - 6, y - 6, x + w + 6, y + hgt + 6,
+        [=](float px, float py) {
+            float d = Paint::sdRoundRect(px, py, x, y, x + w, y + hgt, rad);
+            return d + 3.0f * (Paint::fbm(px * 0.09f, py * 0.09f, seed, 3) - 0.5f);
+        },
+        [=](float px, float py) {
+            float l = 1.1f - 0.25f * ((px - x) + (py - y)) / (2 * s);
+            float fur = 0.94f + 0.1f * Paint::fbm(px * 0.35f, py * 0.12f, seed + 7, 2);
+            return Paint::tone(c, l * fur);
+        },
+        1.5f);
 }
 
 void catFace(Paint& p, float cx, float cy, float r, Color body) {
@@ -72,8 +73,9 @@ void slime(Paint& p, float cx, float cy, float r, Color c) {
         float k = r * 0.45f, h = std::clamp(0.5f + 0.5f * (top - body) / k, 0.0f, 1.0f);
         return top * (1 - h) + body * h - k * h * (1 - h);
     };
-    p.fillSdf(cx - r * 1.3f, cy - r * 1.2f, cx + r * 1.3f, cy + r * 1.1f, sd,
-              [=](float x, float y) { return Paint::tone(c, 1.15f - 0.3f * ((x - cx) + (y - cy)) / (2 * r)); }, 1.5f);
+    p.fillSdf(
+        cx - r * 1.3f, cy - r * 1.2f, cx + r * 1.3f, cy + r * 1.1f, sd,
+        [=](float x, float y) { return Paint::tone(c, 1.15f - 0.3f * ((x - cx) + (y - cy)) / (2 * r)); }, 1.5f);
     p.ellipse(cx - r * 0.4f, cy - r * 0.35f, r * 0.22f, r * 0.12f, Paint::withAlpha(rgb(255, 255, 255), 0.7f), 3, -30);
     Color eye = rgb(40, 60, 50);
     p.ellipse(cx - r * 0.32f, cy + r * 0.12f, r * 0.09f, r * 0.14f, eye, 1.2f);
@@ -103,7 +105,8 @@ void penguin(Paint& p, float cx, float cy, float r) {
     p.circle(cx + r * 0.25f, cy - r * 0.38f, r * 0.11f, rgb(30, 30, 40), 1.2f);
     p.circle(cx - r * 0.22f, cy - r * 0.42f, r * 0.04f, rgb(255, 255, 255), 1);
     p.circle(cx + r * 0.28f, cy - r * 0.42f, r * 0.04f, rgb(255, 255, 255), 1);
-    p.polygon({{cx - r * 0.16f, cy - r * 0.22f}, {cx + r * 0.16f, cy - r * 0.22f}, {cx, cy - r * 0.02f}}, rgb(255, 180, 60));
+    p.polygon({{cx - r * 0.16f, cy - r * 0.22f}, {cx + r * 0.16f, cy - r * 0.22f}, {cx, cy - r * 0.02f}},
+              rgb(255, 180, 60));
     p.circle(cx - r * 0.45f, cy - r * 0.12f, r * 0.1f, Paint::withAlpha(rgb(255, 140, 160), 0.55f), 4);
     p.circle(cx + r * 0.45f, cy - r * 0.12f, r * 0.1f, Paint::withAlpha(rgb(255, 140, 160), 0.55f), 4);
     p.ellipse(cx - r * 0.3f, cy + r * 1.0f, r * 0.2f, r * 0.1f, rgb(255, 180, 60), 1.5f);
@@ -128,10 +131,12 @@ Image backdrop(int c) {
         cloud(p, 110, 120, 50, 0.9f);
         cloud(p, 420, 200, 38, 0.8f);
         // Rolling hills.
-        p.fillSdf(0, 560, 540, 960, [](float x, float y) { return 640 + 40 * std::sin(x / 90.0f) - y; },
-                  [](float, float) { return rgb(140, 214, 120); }, 2);
-        p.fillSdf(0, 640, 540, 960, [](float x, float y) { return 730 + 30 * std::sin(x / 70.0f + 2) - y; },
-                  [](float, float) { return rgb(110, 190, 100); }, 2);
+        p.fillSdf(
+            0, 560, 540, 960, [](float x, float y) { return 640 + 40 * std::sin(x / 90.0f) - y; },
+            [](float, float) { return rgb(140, 214, 120); }, 2);
+        p.fillSdf(
+            0, 640, 540, 960, [](float x, float y) { return 730 + 30 * std::sin(x / 70.0f + 2) - y; },
+            [](float, float) { return rgb(110, 190, 100); }, 2);
         for (int k = 0; k < 14; ++k) {
             float x = 20 + k * 38.0f, y = 800 + (k * 37 % 90);
             p.circle(x, y, 7, rgb(255, 250, 250), 1.5f);

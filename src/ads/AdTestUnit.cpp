@@ -45,8 +45,10 @@ void AdTestUnit::show() {
         return;
     }
     if (!loaded_) {
-        if (network_ == Network::Adnet) raise(AdEvent::FailedToShow);
-        else if (kind_ == Kind::Video) raise(AdEvent::FailedToPlay);
+        if (network_ == Network::Adnet)
+            raise(AdEvent::FailedToShow);
+        else if (kind_ == Kind::Video)
+            raise(AdEvent::FailedToPlay);
         return;
     }
     loaded_ = false;  // an advert is shown once

@@ -68,8 +68,7 @@ Object* AdTestView::makeBanner(const std::shared_ptr<AdTestUnit>& unit) {
     Object* s = SceneKit::text("adv_banner_text", o, {-228, -24, 0}, k.banner, 25, k.ink, kBannerOrder + 1, 3, kWhite);
     s->label->align = eng::HAlign::Left;
     Object* b = SceneKit::picture("adv_banner_cta", o, {250, -2, 0}, "ad/cta_small" + n, {170, 60}, kBannerOrder + 1);
-    done(SceneKit::text("adv_banner_cta_cap", b, {0, 3, 0}, "インストール", 21, kWhite, kBannerOrder + 2, 3,
-                        k.accent));
+    done(SceneKit::text("adv_banner_cta_cap", b, {0, 3, 0}, "インストール", 21, kWhite, kBannerOrder + 2, 3, k.accent));
     done(SceneKit::text("adv_banner_tag", o, {322, 40, 0}, "広告", 18, Color::rgba(120, 100, 60), kBannerOrder + 2));
     for (Object* x : {t, s, b}) done(x);
     v->layout();
@@ -98,8 +97,7 @@ AdTestView* AdTestView::makeFull(const std::shared_ptr<AdTestUnit>& unit, Role r
     done(v->hero_);
     done(SceneKit::text("adv_title", o, {0, h / 2 - 330, 0}, k.title, 120, kWhite, z + 3, 12, k.accent));
     done(SceneKit::text("adv_tagline", o, {0, -330, 0}, k.tagline, 52, k.ink, z + 3, 6, kWhite));
-    done(SceneKit::text("adv_rating", o, {0, -425, 0}, k.rating, 48, Color::rgba(255, 180, 40), z + 3,
-                        5, kWhite));
+    done(SceneKit::text("adv_rating", o, {0, -425, 0}, k.rating, 48, Color::rgba(255, 180, 40), z + 3, 5, kWhite));
     Object* cta = SceneKit::picture("adv_cta", o, {0, -h / 2 + 330, 0}, "ad/cta" + n, {680, 170}, z + 2);
     done(SceneKit::text("adv_cta_cap", cta, {0, 8, 0}, k.cta, 66, kWhite, z + 3, 6,
                         Color{k.accent.r * 0.7f, k.accent.g * 0.7f, k.accent.b * 0.7f, 1}));
@@ -108,7 +106,8 @@ AdTestView* AdTestView::makeFull(const std::shared_ptr<AdTestUnit>& unit, Role r
     done(SceneKit::text("adv_tag_cap", tag, {0, 2, 0}, "広告", 34, Color::rgba(90, 60, 20), z + 3));
     done(tag);
 
-    Object* x = SceneKit::picture(std::string(name) + "_close", o, {448, h / 2 - 90, -10}, "ad/close", {116, 116}, z + 10);
+    Object* x = SceneKit::picture(std::string(name) + "_close", o, {448, h / 2 - 90, -10}, "ad/close", {116, 116},
+                                  z + 10);
     x->touch.emplace();
     x->touch->size = {150, 150};
     auto* xv = x->add<AdTestView>();

@@ -37,9 +37,9 @@ struct Footprint {
     int cols, rows;
 };
 // Same footprints as the creature catalogue: the picture's aspect must match the cells it covers.
-const std::array<Footprint, 21> kFoot{{{0, 0}, {1, 1}, {2, 1}, {1, 2}, {3, 1}, {1, 3}, {1, 1}, {2, 2},
-                                       {2, 2}, {2, 2}, {2, 2}, {2, 3}, {3, 2}, {2, 3}, {3, 2}, {4, 1},
-                                       {2, 3}, {3, 2}, {2, 3}, {3, 2}, {1, 4}}};
+const std::array<Footprint, 21> kFoot{{{0, 0}, {1, 1}, {2, 1}, {1, 2}, {3, 1}, {1, 3}, {1, 1},
+                                       {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 3}, {3, 2}, {2, 3},
+                                       {3, 2}, {4, 1}, {2, 3}, {3, 2}, {2, 3}, {3, 2}, {1, 4}}};
 
 // ---------------------------------------------------------------- emoji as an ingredient
 
@@ -69,11 +69,13 @@ const Image& emoji(const std::string& glyph) {
     if (it != cache.end()) return it->second;
     TTF_Font* font = eng::Fonts::emojiFont();
     static bool said = false;
-    if (!font && !std::exchange(said, true)) eng::Log::warning("creature art without emoji: " + eng::Fonts::problem(eng::Fonts::emoji()));
+    if (!font && !std::exchange(said, true))
+        eng::Log::warning("creature art without emoji: " + eng::Fonts::problem(eng::Fonts::emoji()));
     Image img;
     if (font) {
         std::lock_guard use(eng::Fonts::emojiLock());
-        img = trimmed(eng::ImageIO::fromSurface(TTF_RenderUTF8_Blended(font, glyph.c_str(), SDL_Color{255, 255, 255, 255})));
+        img = trimmed(
+            eng::ImageIO::fromSurface(TTF_RenderUTF8_Blended(font, glyph.c_str(), SDL_Color{255, 255, 255, 255})));
     }
     return cache.emplace(glyph, std::move(img)).first->second;
 }
@@ -120,17 +122,18 @@ void plush(Paint& p, float cx, float cy, float rx, float ry, Color base, std::ui
         return d;
     };
     float inner = std::min(rx, ry);
-    p.fillSdf(cx - ext, cy - ext, cx + ext, cy + ext, sd,
-              [=](float x, float y) {
-                  float d = Paint::sdEllipse(x, y, cx, cy, rx, ry);
-                  float light = 1.10f - 0.20f * ((y - cy) / ext);
-                  float rim = 0.84f + 0.16f * Paint::smoothstep(0, inner * 0.45f, -d);
-                  float grain = 0.93f + 0.12f * Paint::noise(x * 0.22f, y * 0.55f, seed + 3);
-                  float k = light * rim * grain;
-                  Color c = k > 1 ? Paint::tone(base, 1 + (k - 1) * 0.9f) : Paint::tone(base, k);
-                  return Color{c.r, c.g, c.b, base.a};
-              },
-              1.4f);
+    p.fillSdf(
+        cx - ext, cy - ext, cx + ext, cy + ext, sd,
+        [=](float x, float y) {
+            float d = Paint::sdEllipse(x, y, cx, cy, rx, ry);
+            float light = 1.10f - 0.20f * ((y - cy) / ext);
+            float rim = 0.84f + 0.16f * Paint::smoothstep(0, inner * 0.45f, -d);
+            float grain = 0.93f + 0.12f * Paint::noise(x * 0.22f, y * 0.55f, seed + 3);
+            float k = light * rim * grain;
+            Color c = k > 1 ? Paint::tone(base, 1 + (k - 1) * 0.9f) : Paint::tone(base, k);
+            return Color{c.r, c.g, c.b, base.a};
+        },
+        1.4f);
 }
 
 void eye(Paint& p, float x, float y, float r) {
@@ -175,20 +178,21 @@ Image fluffTile(int look) {
         d += (Paint::noise(x * 0.55f, y * 0.55f, seed + 9) - 0.5f) * 5.0f;  // stray hairs on the edge
         return d;
     };
-    p.fillSdf(0, 0, S, S, sd,
-              [=](float x, float y) {
-                  float d = Paint::sdRoundRect(x, y, x0, y0, x1, y1, rad);
-                  float light = 1.12f - 0.26f * (y / S) - 0.06f * (x / S);
-                  float rim = 0.82f + 0.18f * Paint::smoothstep(0, 34, -d);
+    p.fillSdf(
+        0, 0, S, S, sd,
+        [=](float x, float y) {
+            float d = Paint::sdRoundRect(x, y, x0, y0, x1, y1, rad);
+            float light = 1.12f - 0.26f * (y / S) - 0.06f * (x / S);
+            float rim = 0.82f + 0.18f * Paint::smoothstep(0, 34, -d);
                   // Fur grain: noise stretched along a slowly turning direction.
-                  float flow = Paint::noise(x * 0.015f, y * 0.015f, seed + 4) * kPi * 2;
-                  float u = x * std::cos(flow) + y * std::sin(flow), v = -x * std::sin(flow) + y * std::cos(flow);
-                  float grain = 0.92f + 0.14f * Paint::fbm(u * 0.35f, v * 0.06f, seed + 5, 2);
-                  float tufts = 0.96f + 0.08f * Paint::fbm(x * 0.05f, y * 0.05f, seed + 6, 2);
-                  float k = light * rim * grain * tufts;
-                  return k > 1 ? Paint::tone(base, 1 + (k - 1) * 1.2f) : Paint::tone(base, k);
-              },
-              1.5f);
+            float flow = Paint::noise(x * 0.015f, y * 0.015f, seed + 4) * kPi * 2;
+            float u = x * std::cos(flow) + y * std::sin(flow), v = -x * std::sin(flow) + y * std::cos(flow);
+            float grain = 0.92f + 0.14f * Paint::fbm(u * 0.35f, v * 0.06f, seed + 5, 2);
+            float tufts = 0.96f + 0.08f * Paint::fbm(x * 0.05f, y * 0.05f, seed + 6, 2);
+            float k = light * rim * grain * tufts;
+            return k > 1 ? Paint::tone(base, 1 + (k - 1) * 1.2f) : Paint::tone(base, k);
+        },
+        1.5f);
     // Soft sheen on the top-left like light on plush.
     p.ellipse(S * 0.36f, S * 0.30f, S * 0.26f, S * 0.16f, rgb(255, 255, 255, 80), S * 0.14f, -20);
     // A few loose hairs crossing the outline.
@@ -218,12 +222,13 @@ Image blankTile(int look) {
     const float x0 = 14, y0 = 14, x1 = S - 14, y1 = S - 14;
     if (look == 10) {  // bare floor board: pale planks, no cushion at all
         Color wood = rgb(232, 216, 192);
-        p.fillSdf(x0, y0, x1, y1, [=](float x, float y) { return Paint::sdRoundRect(x, y, x0, y0, x1, y1, 18); },
-                  [=](float x, float y) {
-                      int plank = static_cast<int>((y - y0) / ((y1 - y0) / 3));
-                      float g = 0.96f + 0.05f * Paint::fbm(x * 0.01f, y * 0.25f + plank * 9, 77, 3) + plank * 0.012f;
-                      return Paint::tone(wood, g);
-                  });
+        p.fillSdf(
+            x0, y0, x1, y1, [=](float x, float y) { return Paint::sdRoundRect(x, y, x0, y0, x1, y1, 18); },
+            [=](float x, float y) {
+                int plank = static_cast<int>((y - y0) / ((y1 - y0) / 3));
+                float g = 0.96f + 0.05f * Paint::fbm(x * 0.01f, y * 0.25f + plank * 9, 77, 3) + plank * 0.012f;
+                return Paint::tone(wood, g);
+            });
         for (int k = 1; k < 3; ++k) {
             float y = y0 + (y1 - y0) * k / 3;
             p.line(x0 + 4, y, x1 - 4, y, 3, rgb(200, 178, 150, 200));
@@ -234,24 +239,26 @@ Image blankTile(int look) {
         const float c = S * 0.5f, R = (x1 - x0) * 0.5f;
         const Color yarn[2] = {rgb(246, 206, 168), rgb(236, 178, 170)};
         p.circle(c, c + 5, R, rgb(120, 80, 60, 60), 8);
-        p.fillSdf(x0, y0, x1, y1, [=](float x, float y) { return Paint::sdCircle(x, y, c, c, R); },
-                  [=](float x, float y) {
-                      float d = std::hypot(x - c, y - c), ang = std::atan2(y - c, x - c);
-                      int ring = static_cast<int>(d / 17);
-                      float t = d / 17 - ring;
+        p.fillSdf(
+            x0, y0, x1, y1, [=](float x, float y) { return Paint::sdCircle(x, y, c, c, R); },
+            [=](float x, float y) {
+                float d = std::hypot(x - c, y - c), ang = std::atan2(y - c, x - c);
+                int ring = static_cast<int>(d / 17);
+                float t = d / 17 - ring;
                       // Each ring is a plait: slanted strands that catch the light in the middle.
-                      float strand = 0.5f + 0.5f * std::sin(ang * (10 + ring * 6) + (ring % 2 ? 1 : -1) * t * 5);
-                      float shade = 0.86f + 0.14f * std::sin(t * 3.14159f) + 0.06f * strand;
-                      return Paint::tone(yarn[ring % 2], shade);
-                  });
+                float strand = 0.5f + 0.5f * std::sin(ang * (10 + ring * 6) + (ring % 2 ? 1 : -1) * t * 5);
+                float shade = 0.86f + 0.14f * std::sin(t * 3.14159f) + 0.06f * strand;
+                return Paint::tone(yarn[ring % 2], shade);
+            });
     } else {  // a woven mat square
         Color mat = rgb(222, 228, 206);
-        p.fillSdf(x0, y0, x1, y1, [=](float x, float y) { return Paint::sdRoundRect(x, y, x0, y0, x1, y1, 14); },
-                  [=](float x, float y) {
-                      float inBorder = (x < x0 + 18 || x > x1 - 18) ? 0.93f : 1.0f;
-                      float rows = 0.97f + 0.04f * std::sin(y * 0.9f) + 0.02f * Paint::noise(x * 0.05f, y * 0.9f, 5);
-                      return Paint::tone(mat, rows * inBorder);
-                  });
+        p.fillSdf(
+            x0, y0, x1, y1, [=](float x, float y) { return Paint::sdRoundRect(x, y, x0, y0, x1, y1, 14); },
+            [=](float x, float y) {
+                float inBorder = (x < x0 + 18 || x > x1 - 18) ? 0.93f : 1.0f;
+                float rows = 0.97f + 0.04f * std::sin(y * 0.9f) + 0.02f * Paint::noise(x * 0.05f, y * 0.9f, 5);
+                return Paint::tone(mat, rows * inBorder);
+            });
     }
     return img;
 }
@@ -292,8 +299,9 @@ Image markerImg(bool found) {
     if (found) {
         p.circle(c + 4, c + 8, 84, rgb(120, 50, 60, 70), 14);
         p.circle(c, c, 84, rgb(255, 255, 255));
-        p.fillSdf(c - 74, c - 74, c + 74, c + 74, [=](float x, float y) { return Paint::sdCircle(x, y, c, c, 72); },
-                  [=](float, float y) { return Paint::mix(rgb(255, 160, 176), rgb(240, 104, 132), (y - c + 72) / 144); });
+        p.fillSdf(
+            c - 74, c - 74, c + 74, c + 74, [=](float x, float y) { return Paint::sdCircle(x, y, c, c, 72); },
+            [=](float, float y) { return Paint::mix(rgb(255, 160, 176), rgb(240, 104, 132), (y - c + 72) / 144); });
         Color paw = rgb(255, 255, 255);
         p.ellipse(c, c + 20, 30, 25, paw);
         p.ellipse(c - 34, c - 10, 12, 15, paw, 1, -20);
@@ -359,8 +367,9 @@ Image bannerImg() {
     p.polygon({{52, 120}, {74, 120}, {74, 138}}, rgb(170, 56, 88));
     p.polygon({{W - 52.0f, 120}, {W - 74.0f, 120}, {W - 74.0f, 138}}, rgb(170, 56, 88));
     p.roundRect(56, 30, W - 56, 126, 10, rgb(120, 40, 60, 60), 10);
-    p.fillSdf(52, 20, W - 52, 120, [=](float x, float y) { return Paint::sdRoundRect(x, y, 52, 20, W - 52, 120, 10); },
-              [=](float, float y) { return Paint::mix(light, mid, (y - 20) / 100); });
+    p.fillSdf(
+        52, 20, W - 52, 120, [=](float x, float y) { return Paint::sdRoundRect(x, y, 52, 20, W - 52, 120, 10); },
+        [=](float, float y) { return Paint::mix(light, mid, (y - 20) / 100); });
     p.roundRect(62, 26, W - 62, 50, 10, rgb(255, 255, 255, 70), 6);
     stitches(p, {{66, 30}, {W - 66.0f, 30}}, 10, 7, 3, rgb(255, 240, 245, 230));
     stitches(p, {{66, 110}, {W - 66.0f, 110}}, 10, 7, 3, rgb(255, 240, 245, 230));
@@ -373,8 +382,9 @@ Image panelImg() {
     Paint p(img);
     p.roundRect(14, 20, W - 10, H - 4, 44, rgb(90, 50, 40, 80), 14);
     p.roundRect(8, 8, W - 12, H - 16, 44, rgb(255, 184, 200));
-    p.fillSdf(22, 22, W - 26, H - 30, [=](float x, float y) { return Paint::sdRoundRect(x, y, 22, 22, W - 26, H - 30, 32); },
-              [=](float, float y) { return Paint::mix(rgb(255, 252, 246), rgb(255, 243, 232), y / H); });
+    p.fillSdf(
+        22, 22, W - 26, H - 30, [=](float x, float y) { return Paint::sdRoundRect(x, y, 22, 22, W - 26, H - 30, 32); },
+        [=](float, float y) { return Paint::mix(rgb(255, 252, 246), rgb(255, 243, 232), y / H); });
     float a = 34, b = W - 38.0f, c = 34, d = H - 42.0f;
     stitches(p, {{a + 20, c}, {b - 20, c}}, 11, 8, 3, rgb(255, 176, 196));
     stitches(p, {{a + 20, d}, {b - 20, d}}, 11, 8, 3, rgb(255, 176, 196));
@@ -396,14 +406,14 @@ Image buttonImg() {
     Paint p(img);
     p.roundRect(10, 22, W - 10, H - 4, 52, rgb(90, 50, 30, 70), 8);
     p.roundRect(10, 16, W - 10, H - 8, 52, rgb(226, 120, 60));
-    p.fillSdf(10, 8, W - 10, H - 18, [=](float x, float y) { return Paint::sdRoundRect(x, y, 10, 8, W - 10, H - 18, 52); },
-              [=](float, float y) { return Paint::mix(rgb(255, 196, 120), rgb(255, 150, 80), (y - 8) / (H - 26)); });
+    p.fillSdf(
+        10, 8, W - 10, H - 18, [=](float x, float y) { return Paint::sdRoundRect(x, y, 10, 8, W - 10, H - 18, 52); },
+        [=](float, float y) { return Paint::mix(rgb(255, 196, 120), rgb(255, 150, 80), (y - 8) / (H - 26)); });
     p.roundRect(36, 14, W - 36, 52, 20, rgb(255, 255, 255, 80), 6);
-    p.fillSdf(10, 8, W - 10, H - 18,
-              [=](float x, float y) {
-                  return std::fabs(Paint::sdRoundRect(x, y, 10, 8, W - 10, H - 18, 52)) - 2.0f;
-              },
-              [](float, float) { return rgb(255, 255, 255, 200); });
+    p.fillSdf(
+        10, 8, W - 10, H - 18,
+        [=](float x, float y) { return std::fabs(Paint::sdRoundRect(x, y, 10, 8, W - 10, H - 18, 52)) - 2.0f; },
+        [](float, float) { return rgb(255, 255, 255, 200); });
     return img;
 }
 
@@ -434,14 +444,16 @@ Image floorImg() {
     // A round, soft rug under the board.
     float cx = W / 2.0f, cy = H * 0.56f;
     p.ellipse(cx, cy + 5, 131, 165, rgb(120, 70, 50, 60), 9);
-    p.fillSdf(cx - 130, cy - 165, cx + 130, cy + 165, [=](float x, float y) { return Paint::sdEllipse(x, y, cx, cy, 129, 162); },
-              [=](float x, float y) {
-                  float r = std::hypot((x - cx) / 129, (y - cy) / 162);
-                  Color band = (static_cast<int>(r * 9) % 2) ? rgb(255, 226, 222) : rgb(255, 238, 232);
-                  float fuzz = 0.96f + 0.06f * Paint::noise(x * 0.3f, y * 0.3f, 23);
-                  return Paint::tone(band, fuzz * std::min(1.0f, lightAt(x, y) + 0.04f));
-              },
-              1.0f);
+    p.fillSdf(
+        cx - 130, cy - 165, cx + 130, cy + 165,
+        [=](float x, float y) { return Paint::sdEllipse(x, y, cx, cy, 129, 162); },
+        [=](float x, float y) {
+            float r = std::hypot((x - cx) / 129, (y - cy) / 162);
+            Color band = (static_cast<int>(r * 9) % 2) ? rgb(255, 226, 222) : rgb(255, 238, 232);
+            float fuzz = 0.96f + 0.06f * Paint::noise(x * 0.3f, y * 0.3f, 23);
+            return Paint::tone(band, fuzz * std::min(1.0f, lightAt(x, y) + 0.04f));
+        },
+        1.0f);
     return img;
 }
 
@@ -450,19 +462,21 @@ Image frameImg() {
     Image img(S, S);
     Paint p(img);
     p.roundRect(6, 14, S - 6, S - 2, 48, rgb(80, 40, 20, 90), 14);
-    p.fillSdf(4, 4, S - 4, S - 10, [=](float x, float y) { return Paint::sdRoundRect(x, y, 4, 4, S - 4, S - 10, 46); },
-              [=](float x, float y) {
-                  float grain = 0.94f + 0.08f * Paint::fbm(x * 0.01f, y * 0.12f, 31, 2);
-                  return Paint::tone(Paint::mix(rgb(222, 164, 112), rgb(190, 130, 86), y / S), grain);
-              });
+    p.fillSdf(
+        4, 4, S - 4, S - 10, [=](float x, float y) { return Paint::sdRoundRect(x, y, 4, 4, S - 4, S - 10, 46); },
+        [=](float x, float y) {
+            float grain = 0.94f + 0.08f * Paint::fbm(x * 0.01f, y * 0.12f, 31, 2);
+            return Paint::tone(Paint::mix(rgb(222, 164, 112), rgb(190, 130, 86), y / S), grain);
+        });
     p.roundRect(12, 10, S - 12, 40, 30, rgb(255, 255, 255, 60), 8);
     const float m = 26;
-    p.fillSdf(m, m, S - m, S - m - 6, [=](float x, float y) { return Paint::sdRoundRect(x, y, m, m, S - m, S - m - 6, 30); },
-              [=](float x, float y) {
-                  float d = -Paint::sdRoundRect(x, y, m, m, S - m, S - m - 6, 30);
-                  float inner = 0.86f + 0.14f * Paint::smoothstep(0, 22, d);  // sunk in
-                  return Paint::tone(rgb(255, 240, 232), inner);
-              });
+    p.fillSdf(
+        m, m, S - m, S - m - 6, [=](float x, float y) { return Paint::sdRoundRect(x, y, m, m, S - m, S - m - 6, 30); },
+        [=](float x, float y) {
+            float d = -Paint::sdRoundRect(x, y, m, m, S - m, S - m - 6, 30);
+            float inner = 0.86f + 0.14f * Paint::smoothstep(0, 22, d);  // sunk in
+            return Paint::tone(rgb(255, 240, 232), inner);
+        });
     stitches(p, {{m + 30, m + 10}, {S - m - 30, m + 10}}, 10, 7, 3, rgb(240, 200, 196));
     stitches(p, {{m + 30, S - m - 16}, {S - m - 30, S - m - 16}}, 10, 7, 3, rgb(240, 200, 196));
     stitches(p, {{m + 10, m + 30}, {m + 10, S - m - 36}}, 10, 7, 3, rgb(240, 200, 196));
@@ -587,7 +601,8 @@ Image dragon() {
         float r = rad(t);
         p.polygon({{c.x - r * 0.45f, c.y - r * 0.7f}, {c.x + r * 0.45f, c.y - r * 0.7f}, {c.x, c.y - r * 1.45f}}, spike);
     }
-    tube(p, 22, at, rad, [=](float t) { return Paint::mix(green, Paint::tone(green, 1.1f), t); }, 40);
+    tube(
+        p, 22, at, rad, [=](float t) { return Paint::mix(green, Paint::tone(green, 1.1f), t); }, 40);
     for (int i = 0; i < 5; ++i) {  // little legs
         Vec2 c = at(0.2f + i * 0.15f);
         plush(p, c.x, c.y + rad(0.2f + i * 0.15f) * 0.9f, H * 0.07f, H * 0.09f, Paint::tone(green, 0.85f), 60 + i);
@@ -597,7 +612,8 @@ Image dragon() {
         plush(p, c.x, c.y + rad(0.12f + i * 0.07f) * 0.45f, rad(0.12f + i * 0.07f) * 0.5f,
               rad(0.12f + i * 0.07f) * 0.35f, belly, 70 + i, 1.5f);
     }
-    if (!drawEmoji(p, "🐲", H * 0.5f, H * 0.44f, H * 0.95f, H * 0.88f, true)) faceFallback(p, H * 0.5f, H * 0.45f, H * 0.4f, green);
+    if (!drawEmoji(p, "🐲", H * 0.5f, H * 0.44f, H * 0.95f, H * 0.88f, true))
+        faceFallback(p, H * 0.5f, H * 0.45f, H * 0.4f, green);
     return cv.img;
 }
 
@@ -670,7 +686,8 @@ Image peacock() {
             p.circle(ex, ey, H * 0.04f, rgb(60, 110, 200));
         }
     }
-    if (!drawEmoji(p, "🦚", fx, H * 0.64f, H * 0.58f, H * 0.58f)) faceFallback(p, fx, H * 0.66f, H * 0.24f, rgb(80, 150, 220));
+    if (!drawEmoji(p, "🦚", fx, H * 0.64f, H * 0.58f, H * 0.58f))
+        faceFallback(p, fx, H * 0.66f, H * 0.24f, rgb(80, 150, 220));
     return cv.img;
 }
 
@@ -690,8 +707,9 @@ Image snake() {
         return Vec2{W / 2 + std::sin(u * kPi * 1.5f) * W * 0.2f * (1 - u * 0.4f), H * (0.72f - 0.5f * u)};
     };
     auto rad = [=](float t) { return W * (0.08f + 0.06f * std::min(1.0f, t * 2)); };
-    tube(p, 32, at, rad,
-         [=](float t) { return static_cast<int>(t * 32) % 4 == 0 ? spot : Paint::tone(green, 0.95f + 0.1f * t); }, 120);
+    tube(
+        p, 32, at, rad,
+        [=](float t) { return static_cast<int>(t * 32) % 4 == 0 ? spot : Paint::tone(green, 0.95f + 0.1f * t); }, 120);
     float hx = at(1).x, hy = H * 0.14f;
     p.line(hx, hy + H * 0.06f, hx, hy + H * 0.1f, W * 0.02f, rgb(240, 90, 110));  // tongue
     plush(p, hx, hy, W * 0.2f, H * 0.08f, green, 170, 2);
@@ -718,7 +736,8 @@ Image oarfish() {
     }
     for (int k = 0; k < 3; ++k)
         p.line(W * 0.15f, H * 0.36f, W * (0.3f + k * 0.06f), H * (0.04f + k * 0.03f), W * 0.012f, red, 1.2f);
-    tube(p, 44, at, rad, [=](float t) { return Paint::tone(silver, 0.92f + 0.12f * t); }, 200, 1.2f);
+    tube(
+        p, 44, at, rad, [=](float t) { return Paint::tone(silver, 0.92f + 0.12f * t); }, 200, 1.2f);
     for (int i = 0; i < 10; ++i) {  // faint blue stripes
         Vec2 c = at(0.1f + i * 0.08f);
         p.line(c.x, c.y - rad(0.1f + i * 0.08f) * 0.6f, c.x, c.y + rad(0.1f + i * 0.08f) * 0.3f, W * 0.006f,
@@ -753,10 +772,11 @@ Image seahorse() {
     p.ellipse(W * 0.2f, H * 0.5f, W * 0.17f, H * 0.085f, finC, 1.5f, -12);
     for (int i = 0; i < 6; ++i) {
         float a = kPi * (0.75f + 0.5f * i / 5);
-        p.line(W * 0.32f, H * 0.5f, W * 0.32f + std::cos(a) * W * 0.28f, H * 0.5f + std::sin(a) * H * 0.075f, W * 0.012f,
-               rgb(240, 160, 90, 200));
+        p.line(W * 0.32f, H * 0.5f, W * 0.32f + std::cos(a) * W * 0.28f, H * 0.5f + std::sin(a) * H * 0.075f,
+               W * 0.012f, rgb(240, 160, 90, 200));
     }
-    tube(p, 26, at, rad, [=](float t) { return Paint::tone(orange, 0.92f + 0.12f * t); }, 300);
+    tube(
+        p, 26, at, rad, [=](float t) { return Paint::tone(orange, 0.92f + 0.12f * t); }, 300);
     for (int i = 0; i < 6; ++i) {  // striped belly plates
         Vec2 c = at(0.45f + i * 0.08f);
         p.ellipse(c.x + W * 0.08f, c.y, W * 0.08f, H * 0.018f, belly, 1.5f);
@@ -764,7 +784,8 @@ Image seahorse() {
     // Head with the long snout pointing right, and a little crown.
     plush(p, W * 0.5f, H * 0.2f, W * 0.24f, H * 0.11f, orange, 340, 2);
     plush(p, W * 0.82f, H * 0.24f, W * 0.16f, H * 0.045f, orange, 341, 1.5f, 10);
-    for (int i = 0; i < 3; ++i) plush(p, W * (0.4f + i * 0.1f), H * (0.1f - i * 0.01f), W * 0.05f, W * 0.05f, belly, 342 + i, 1);
+    for (int i = 0; i < 3; ++i)
+        plush(p, W * (0.4f + i * 0.1f), H * (0.1f - i * 0.01f), W * 0.05f, W * 0.05f, belly, 342 + i, 1);
     eye(p, W * 0.55f, H * 0.18f, W * 0.07f);
     blush(p, W * 0.46f, H * 0.24f, W * 0.06f);
     return cv.img;
@@ -786,14 +807,14 @@ Image giraffe() {
     plush(p, W * 0.45f, H * 0.62f, W * 0.42f, H * 0.1f, yellow, 406, 3);
     p.line(W * 0.7f, H * 0.58f, W * 0.68f, H * 0.13f, W * 0.16f, yellow);  // the long neck
     for (auto [x, y, r] : std::array<std::array<float, 3>, 9>{{{0.25f, 0.6f, 0.06f},
-                                                              {0.42f, 0.64f, 0.07f},
-                                                              {0.58f, 0.6f, 0.05f},
-                                                              {0.33f, 0.67f, 0.04f},
-                                                              {0.7f, 0.5f, 0.04f},
-                                                              {0.66f, 0.42f, 0.035f},
-                                                              {0.71f, 0.34f, 0.035f},
-                                                              {0.67f, 0.27f, 0.03f},
-                                                              {0.14f, 0.63f, 0.035f}}})
+                                                               {0.42f, 0.64f, 0.07f},
+                                                               {0.58f, 0.6f, 0.05f},
+                                                               {0.33f, 0.67f, 0.04f},
+                                                               {0.7f, 0.5f, 0.04f},
+                                                               {0.66f, 0.42f, 0.035f},
+                                                               {0.71f, 0.34f, 0.035f},
+                                                               {0.67f, 0.27f, 0.03f},
+                                                               {0.14f, 0.63f, 0.035f}}})
         plush(p, W * x, H * y, W * r, W * r * 0.85f, patch, 410 + static_cast<int>(x * 100), 1.5f);
     // Head drawn to match the neck: ossicones, ears, a pale muzzle.
     Color pale = rgb(255, 236, 190);
@@ -827,9 +848,11 @@ Image iguana() {
         float y = H * (0.6f - 0.5f * (1 - t) * (1 - t) + 0.04f * std::sin(t * 9));
         return Vec2{x, y};
     };
-    tube(p, 28, at, [=](float t) { return H * (0.055f + 0.12f * t); },
-         [=](float t) { return static_cast<int>(t * 28) % 4 == 0 ? crest : green; }, 500);
-    for (int i = 0; i < 4; ++i) plush(p, W * (0.2f + i * 0.1f), H * 0.83f, H * 0.08f, H * 0.11f, Paint::tone(green, 0.85f), 540 + i);
+    tube(
+        p, 28, at, [=](float t) { return H * (0.055f + 0.12f * t); },
+        [=](float t) { return static_cast<int>(t * 28) % 4 == 0 ? crest : green; }, 500);
+    for (int i = 0; i < 4; ++i)
+        plush(p, W * (0.2f + i * 0.1f), H * 0.83f, H * 0.08f, H * 0.11f, Paint::tone(green, 0.85f), 540 + i);
     plush(p, W * 0.34f, H * 0.62f, W * 0.23f, H * 0.22f, green, 545, 3);
     plush(p, W * 0.33f, H * 0.7f, W * 0.15f, H * 0.08f, belly, 546, 2);
     for (int i = 0; i < 8; ++i) {  // spiky crest along the back
@@ -850,7 +873,8 @@ Image nessie() {
     Color green = rgb(120, 196, 150), belly = rgb(210, 240, 200), water = rgb(120, 190, 240, 230);
     auto at = [=](float t) { return Vec2{W * (0.5f + 0.22f * std::sin(t * kPi * 1.6f)), H * (0.88f - 0.72f * t)}; };
     auto rad = [=](float t) { return W * (0.34f - 0.16f * t); };
-    tube(p, 32, at, rad, [=](float t) { return Paint::tone(green, 0.95f + 0.1f * t); }, 600);
+    tube(
+        p, 32, at, rad, [=](float t) { return Paint::tone(green, 0.95f + 0.1f * t); }, 600);
     for (int i = 0; i < 8; ++i) {
         Vec2 c = at(0.1f + i * 0.1f);
         p.ellipse(c.x + rad(0.1f + i * 0.1f) * 0.2f, c.y, rad(0.1f + i * 0.1f) * 0.5f, H * 0.008f, belly, 1.5f);
@@ -890,7 +914,8 @@ Image creatureImg(int id) {
     case 11: return ostrich();
     case 12: return peacock();
     case 13: return snake();
-    case 14: return quadruped(14, "🐻‍❄️", rgb(248, 248, 252), rgb(236, 236, 242), rgb(248, 248, 252), 0.78f, false);
+    case 14:
+        return quadruped(14, "🐻‍❄️", rgb(248, 248, 252), rgb(236, 236, 242), rgb(248, 248, 252), 0.78f, false);
     case 15: return oarfish();
     case 16: return seahorse();
     case 17: return quadruped(17, "🦁", rgb(246, 196, 110), rgb(236, 180, 96), rgb(170, 100, 50), 0.84f, true);
@@ -940,8 +965,10 @@ Image BoardArt::cellOutline() {
             return std::fabs(out) - half;
         };
     };
-    p.fillSdf(0, 0, S, S, edge(8, 7), [](float, float) { return rgb(40, 30, 30, 110); }, 3);
-    p.fillSdf(0, 0, S, S, edge(8, 4), [](float, float) { return rgb(255, 255, 255, 255); }, 1.2f);
+    p.fillSdf(
+        0, 0, S, S, edge(8, 7), [](float, float) { return rgb(40, 30, 30, 110); }, 3);
+    p.fillSdf(
+        0, 0, S, S, edge(8, 4), [](float, float) { return rgb(255, 255, 255, 255); }, 1.2f);
     return img;
 }
 
@@ -968,7 +995,8 @@ Image BoardArt::make(const std::string& name) {
     if (slash == std::string::npos) return Image();
     std::string kind = name.substr(0, slash), rest = name.substr(slash + 1);
     int n = -1;
-    if (!rest.empty() && rest.size() <= 3 && std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (!rest.empty() && rest.size() <= 3 &&
+        std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
         n = std::stoi(rest);
     if (kind == "mofu") return n >= 0 ? tile(n) : Image();
     if (kind == "neko") return creature(n);

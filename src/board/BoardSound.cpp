@@ -117,8 +117,7 @@ void accompany(Synth& s, const Chord& c, double bar, double beat, float level, s
     s.note(bar + 2 * beat, beat * 1.8, Synth::midi(c.root + 7), 0.45f * level, Voice::Pluck);
     for (int k : {1, 3})
         for (int n : c.triad) s.note(bar + (k + 0.5) * beat, beat * 0.9, Synth::midi(n), 0.13f * level, Voice::Marimba);
-    for (int e = 0; e < 8; ++e)
-        s.noise(bar + e * beat / 2, 0.05, (e % 2 ? 0.05f : 0.08f) * level, 5000, seed + e);
+    for (int e = 0; e < 8; ++e) s.noise(bar + e * beat / 2, 0.05, (e % 2 ? 0.05f : 0.08f) * level, 5000, seed + e);
 }
 
 std::vector<std::uint8_t> collectMusic() {

@@ -136,46 +136,43 @@ void Game_mgr::get_end() {
 
 void Game_mgr::next() {
     switch (move) {
-        case -1:
-            move = 0;
-            break;
-        case 0:
-            x += 1;
-            if (x > end) {
-                x -= 1;
-                y -= 1;
-                move = 1;
-            }
-            break;
-        case 1:
-            y -= 1;
-            if (y < -end) {
-                y += 1;
-                x -= 1;
-                move = 2;
-            }
-            if (x == -0.5f && y == -0.5f) sta = kLaidOut;
-            break;
-        case 2:
+    case -1: move = 0; break;
+    case 0:
+        x += 1;
+        if (x > end) {
             x -= 1;
-            if (x < -end) {
-                x += 1;
-                y += 1;
-                move = 3;
-                end -= 1;
-            }
-            break;
-        case 3:
+            y -= 1;
+            move = 1;
+        }
+        break;
+    case 1:
+        y -= 1;
+        if (y < -end) {
             y += 1;
-            if (y > end) {
-                y -= 1;
-                x += 1;
-                move = 0;
-            }
-            if (x == 0.0f && y == 0.0f) sta = kLaidOut;
-            break;
-        default:
-            break;
+            x -= 1;
+            move = 2;
+        }
+        if (x == -0.5f && y == -0.5f) sta = kLaidOut;
+        break;
+    case 2:
+        x -= 1;
+        if (x < -end) {
+            x += 1;
+            y += 1;
+            move = 3;
+            end -= 1;
+        }
+        break;
+    case 3:
+        y += 1;
+        if (y > end) {
+            y -= 1;
+            x += 1;
+            move = 0;
+        }
+        if (x == 0.0f && y == 0.0f) sta = kLaidOut;
+        break;
+    default: break;
     }
 }
 
@@ -353,74 +350,72 @@ void Game_mgr::step() {
     const bool versus = MenuState::mode == 2;
     if (versus && turn >= 1) ++turn;
     switch (sta) {
-        case kRestart:
-            init1();
-            break;
-        case kLayout:
-            layoutStep();
-            break;
-        case kAutoHide: {
-            bool rejected = false, fit = true;
-            for (int i = 1; i <= 5; ++i) {
-                rejected = rejected || user[i] == 1;
-                fit = fit && user[i] == 3;
-            }
-            if (rejected) {
-                for (int i = 1; i <= 5; ++i) user[i] = 1;
-            } else if (fit) {
-                sta = kLaidOut;
-                eng::Log::info("kita all正");
-            }
+    case kRestart: init1(); break;
+    case kLayout: layoutStep(); break;
+    case kAutoHide: {
+        bool rejected = false, fit = true;
+        for (int i = 1; i <= 5; ++i) {
+            rejected = rejected || user[i] == 1;
+            fit = fit && user[i] == 3;
+        }
+        if (rejected) {
+            for (int i = 1; i <= 5; ++i) user[i] = 1;
+        } else if (fit) {
+            sta = kLaidOut;
+            eng::Log::info("kita all正");
+        }
+        resetHit();
+        break;
+    }
+    case kLaidOut:
+        if (!versus)
+            sta = kPlaced;
+        else
             resetHit();
-            break;
+        if (Main::tutnum == 6) {
+            Main::tutnum = 7;
+            Main::_title = "生き物配置";
         }
-        case kLaidOut:
-            if (!versus) sta = kPlaced;
-            else resetHit();
-            if (Main::tutnum == 6) {
-                Main::tutnum = 7;
-                Main::_title = "生き物配置";
-            }
-            break;
-        case kHideAccepted: {
-            bool fit = true;
-            for (int i = 1; i <= 5; ++i) fit = fit && user[i] == 3;
-            if (fit) {
-                for (int i = 1; i <= 5; ++i) hex[10 + i] = Main::neko_hex[mine(i)];
-                sta = kPlaced;
-            } else {
-                for (int i = 1; i <= 5; ++i) user[i] = 1;
-                sta = kAutoHide;
-            }
-            break;
+        break;
+    case kHideAccepted: {
+        bool fit = true;
+        for (int i = 1; i <= 5; ++i) fit = fit && user[i] == 3;
+        if (fit) {
+            for (int i = 1; i <= 5; ++i) hex[10 + i] = Main::neko_hex[mine(i)];
+            sta = kPlaced;
+        } else {
+            for (int i = 1; i <= 5; ++i) user[i] = 1;
+            sta = kAutoHide;
         }
-        case kPlaced:
-            if (versus && !teamsUsable()) {
+        break;
+    }
+    case kPlaced:
+        if (versus && !teamsUsable()) {
                 // No opponent slot, an incomplete team or a creature id the catalogue does not know
                 // (a damaged cache): there is nobody to battle, so go back to the menu, no result.
-                eng::Log::warning("board: no usable team or opponent");
+            eng::Log::warning("board: no usable team or opponent");
                 // Nothing is hidden, so no tile takes a creature for found while the doors close.
-                std::memset(hit, 0, sizeof hit);
-                DoorState::sta = DoorState::kClosing;
-                sta = kAgain;
-                break;
-            }
-            init2();
-            createPieces();
-            sta = kStartBanner;
+            std::memset(hit, 0, sizeof hit);
+            DoorState::sta = DoorState::kClosing;
+            sta = kAgain;
             break;
-        case kStartBanner:
-            setText(result, "かいし！");
-            setColor(result, eng::Color::rgba(255, 100, 100, 255));
-            ResultStrState::sta = ResultStrState::kMovingIn;
-            sta = kWaitBanner;
-            break;
-        case kWaitBanner:
-            if (ResultStrState::sta == ResultStrState::kIdle) sta = kPlay;
-            break;
-        default:
-            if (showsResult()) showResult();
-            break;
+        }
+        init2();
+        createPieces();
+        sta = kStartBanner;
+        break;
+    case kStartBanner:
+        setText(result, "かいし！");
+        setColor(result, eng::Color::rgba(255, 100, 100, 255));
+        ResultStrState::sta = ResultStrState::kMovingIn;
+        sta = kWaitBanner;
+        break;
+    case kWaitBanner:
+        if (ResultStrState::sta == ResultStrState::kIdle) sta = kPlay;
+        break;
+    default:
+        if (showsResult()) showResult();
+        break;
     }
     labels();
 }
@@ -450,8 +445,8 @@ void Game_mgr::createPieces() {
     const bool versus = MenuState::mode == 2;
     const int pieces = std::min(versus ? 5 : Main::qua[stage()], kMaxSlots);
     for (int i = 1; i <= pieces; ++i) {
-        eng::Object* p = eng::Engine::create(
-            "neko", {nekoz[i][0] * static_cast<float>(space), nekoz[i][1] * static_cast<float>(space), -1});
+        eng::Object* p = eng::Engine::create("neko", {nekoz[i][0] * static_cast<float>(space),
+                                                      nekoz[i][1] * static_cast<float>(space), -1});
         p->name = fmt::format("neko_{:02d} [{}] [{}]", i, nekoz[i][0], nekoz[i][1]);
     }
 }
@@ -591,6 +586,5 @@ void Game_mgr::labels() {
         setText(reword_s, fmt::format("{}×{}", vspoint[0], vspoint[1]));
     }
     if (versus) turnLabels();
-    if (Main::debug)
-        setText(start_s, fmt::format("{} {}{}{}{}{}", sta, user[1], user[2], user[3], user[4], user[5]));
+    if (Main::debug) setText(start_s, fmt::format("{} {}{}{}{}{}", sta, user[1], user[2], user[3], user[4], user[5]));
 }

@@ -11,9 +11,9 @@
 #include "state/MenuState.h"
 #include "state/ResultState.h"
 
-const char* const Mofu::mofu[20] = {"mofu/0", "mofu/1", "mofu/2", "mofu/3", "mofu/4", nullptr, nullptr,
+const char* const Mofu::mofu[20] = {"mofu/0", "mofu/1", "mofu/2", "mofu/3",  "mofu/4",  nullptr,   nullptr,
                                     nullptr,  nullptr,  nullptr,  "mofu/10", "mofu/11", "mofu/12", nullptr,
-                                    nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr};
+                                    nullptr,  nullptr,  nullptr,  nullptr,   nullptr,   nullptr};
 
 void Mofu::registerResource() {
     eng::Engine::addResource("mofu", [](eng::Object& o) {
@@ -49,8 +49,8 @@ void Mofu::start() {
 
 void Mofu::press(eng::Vec2) {
     const bool versus = MenuState::mode == 2;
-    if (Game_mgr::sta != Game_mgr::kPlay || sta != 0 || Game_mgr::bullet <= 0 || DialogState::sta != DialogState::kNone ||
-        blank)
+    if (Game_mgr::sta != Game_mgr::kPlay || sta != 0 || Game_mgr::bullet <= 0 ||
+        DialogState::sta != DialogState::kNone || blank)
         return;
     if (MenuState::mode != 1 && !versus) return;
     if (versus && Game_mgr::turn != 0) {

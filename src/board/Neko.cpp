@@ -27,9 +27,8 @@ int Neko::slotFromName(const std::string& name) {
     static const struct {
         const char* pattern;
         int slot;
-    } table[] = {{"neko_0", 0},   {"neko_01", 1},  {"neko_02", 2},  {"neko_03", 3},  {"neko_04", 4},
-                 {"neko_05", 5},  {"neko_06", 6},  {"neko_11", 11}, {"neko_12", 12}, {"neko_13", 13},
-                 {"neko_14", 14}, {"neko_15", 15}};
+    } table[] = {{"neko_0", 0},  {"neko_01", 1},  {"neko_02", 2},  {"neko_03", 3},  {"neko_04", 4},  {"neko_05", 5},
+                 {"neko_06", 6}, {"neko_11", 11}, {"neko_12", 12}, {"neko_13", 13}, {"neko_14", 14}, {"neko_15", 15}};
     int slot = 0;
     for (const auto& t : table)
         if (name.find(t.pattern) != std::string::npos) slot = t.slot;

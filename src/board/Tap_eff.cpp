@@ -40,27 +40,27 @@ void Tap_eff::step() {
     ++count;
     size = o.scale;
     switch (sta) {
-        case 0:
-            o.scale = {o.scale.x + size.x * 0.05f, o.scale.y + size.y * -0.05f};
-            if (count >= 11) {
-                sta = 1;
-                count = 0;
-            }
-            break;
-        case 1:
-            o.scale = {o.scale.x + size.x * -0.05f, o.scale.y + size.y * 0.06f};
-            if (count >= 21) {
-                sta = 2;
-                count = 0;
-            }
-            break;
-        default:
-            o.scale = {o.scale.x + size.x * 0.06f, o.scale.y + size.y * -0.05f};
-            if (count >= 21) {
-                sta = 1;
-                count = 0;
-            }
-            break;
+    case 0:
+        o.scale = {o.scale.x + size.x * 0.05f, o.scale.y + size.y * -0.05f};
+        if (count >= 11) {
+            sta = 1;
+            count = 0;
+        }
+        break;
+    case 1:
+        o.scale = {o.scale.x + size.x * -0.05f, o.scale.y + size.y * 0.06f};
+        if (count >= 21) {
+            sta = 2;
+            count = 0;
+        }
+        break;
+    default:
+        o.scale = {o.scale.x + size.x * 0.06f, o.scale.y + size.y * -0.05f};
+        if (count >= 21) {
+            sta = 1;
+            count = 0;
+        }
+        break;
     }
     col -= 0.01f;
     o.sprite->color = eng::Color{1, 1, 1, col};

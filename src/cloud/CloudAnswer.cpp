@@ -29,16 +29,14 @@ CloudError notTheService(const std::string& what) {
 // The service's error codes as the game knows them.
 CloudError serviceError(int code, const std::string& message, CloudAnswer::Context ctx) {
     switch (code) {
-        case 101:  // "object not found": a record we may not write looks absent
-            if (ctx == CloudAnswer::Context::LogIn)
-                return CloudError(CloudError::LoginFailed, "unknown user name or wrong password");
-            if (ctx == CloudAnswer::Context::Update) return CloudError(CloudError::NoAccess, message);
-            return CloudError(CloudError::NotFound, message);
-        case 206:  // another account's user record
-        case 119:
-            return CloudError(CloudError::NoAccess, message);
-        default:
-            return CloudError(code, message);
+    case 101:  // "object not found": a record we may not write looks absent
+        if (ctx == CloudAnswer::Context::LogIn)
+            return CloudError(CloudError::LoginFailed, "unknown user name or wrong password");
+        if (ctx == CloudAnswer::Context::Update) return CloudError(CloudError::NoAccess, message);
+        return CloudError(CloudError::NotFound, message);
+    case 206:  // another account's user record
+    case 119: return CloudError(CloudError::NoAccess, message);
+    default: return CloudError(code, message);
     }
 }
 
@@ -50,8 +48,10 @@ int depthOf(std::string_view t) {
     for (std::size_t i = 0; i < t.size(); ++i) {
         const char c = t[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
@@ -99,8 +99,10 @@ CloudValue fromService(const json& v) {
         CloudValue::Pointer p{gameClass(cls->get<std::string>()), id->get<std::string>(), nullptr};
         // A record of a class no record of ours can have is not one the game asked for.
         if (!isUserClass(p.className) && !CloudRecord::validClassName(p.className)) return {};
-        if (*type == "Object") p.record = CloudAnswer::record(p.className, v);
-        else if (*type != "Pointer") return {};
+        if (*type == "Object")
+            p.record = CloudAnswer::record(p.className, v);
+        else if (*type != "Pointer")
+            return {};
         return CloudValue(std::move(p));
     }
     return {};
@@ -113,7 +115,8 @@ std::optional<CloudError> CloudAnswer::parse(std::string_view text, long status,
     if (depthOf(text) > kMaxDepth) return notTheService("nested too deep");
     json parsed = json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object())
-        return CloudError(CloudError::Network, "the server's answer is not the service's (HTTP " + std::to_string(status) + ")");
+        return CloudError(CloudError::Network,
+                          "the server's answer is not the service's (HTTP " + std::to_string(status) + ")");
     body = std::move(parsed);
     const auto code = body.find("code");
     if (code != body.end() && code->is_number_integer()) {

@@ -3,7 +3,6 @@
 #include "cloud/Cloud.h"
 #include "engine/FrameQueue.h"
 
-
 std::optional<CloudError> CloudClient::injectedFailure() {
     if (Cloud::fail_count == 0) return std::nullopt;
     if (Cloud::fail_count > 0) --Cloud::fail_count;

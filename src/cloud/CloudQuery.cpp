@@ -70,8 +70,7 @@ CloudQuery& CloudQuery::skip(int n) {
 }
 
 CloudQuery& CloudQuery::limit(int n) {
-    if (n < 0 || n > kMaxLimit)
-        throw CloudError(CloudError::BadValue, "limit must be 0.." + std::to_string(kMaxLimit));
+    if (n < 0 || n > kMaxLimit) throw CloudError(CloudError::BadValue, "limit must be 0.." + std::to_string(kMaxLimit));
     limit_ = n;
     return *this;
 }

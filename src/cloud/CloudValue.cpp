@@ -31,7 +31,8 @@ std::optional<std::int32_t> CloudValue::int32() const {
     // Read from the number itself, or from the text in place: a ranking page reads thousands.
     if (isInt()) {
         const long long v = std::get<1>(v_);
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+            return std::nullopt;
         return static_cast<std::int32_t>(v);
     }
     if (!isString() || std::get<2>(v_).empty()) return std::nullopt;

@@ -8,18 +8,18 @@
 // loading and linking every start would pay, while most runs never talk to a server (the
 // embedded service, the headless driver) and the one that does sends its first request well after
 // the window is up. Only the functions the client calls.
-#define MOFU_CURL_LIBRARY(X)                  \
-    X(global_init, curl_global_init)          \
-    X(easy_init, curl_easy_init)              \
-    X(easy_cleanup, curl_easy_cleanup)        \
-    X(easy_reset, curl_easy_reset)            \
-    X(easy_setopt, curl_easy_setopt)          \
-    X(easy_perform, curl_easy_perform)        \
-    X(easy_getinfo, curl_easy_getinfo)        \
-    X(easy_strerror, curl_easy_strerror)      \
-    X(easy_escape, curl_easy_escape)          \
-    X(free, curl_free)                        \
-    X(slist_append, curl_slist_append)        \
+#define MOFU_CURL_LIBRARY(X)             \
+    X(global_init, curl_global_init)     \
+    X(easy_init, curl_easy_init)         \
+    X(easy_cleanup, curl_easy_cleanup)   \
+    X(easy_reset, curl_easy_reset)       \
+    X(easy_setopt, curl_easy_setopt)     \
+    X(easy_perform, curl_easy_perform)   \
+    X(easy_getinfo, curl_easy_getinfo)   \
+    X(easy_strerror, curl_easy_strerror) \
+    X(easy_escape, curl_easy_escape)     \
+    X(free, curl_free)                   \
+    X(slist_append, curl_slist_append)   \
     X(slist_free_all, curl_slist_free_all)
 
 class CurlLibrary {

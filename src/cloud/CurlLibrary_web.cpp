@@ -35,31 +35,17 @@ CURLcode easySetopt(CURL* c, CURLoption opt, ...) {
     va_list ap;
     va_start(ap, opt);
     switch (opt) {
-    case CURLOPT_URL:
-        e->url = va_arg(ap, const char*);
-        break;
-    case CURLOPT_CUSTOMREQUEST:
-        e->method = va_arg(ap, const char*);
-        break;
-    case CURLOPT_HTTPGET:
-        e->method = "GET";
-        break;
-    case CURLOPT_POSTFIELDS:
-        e->payload = va_arg(ap, const char*);
-        break;
+    case CURLOPT_URL: e->url = va_arg(ap, const char*); break;
+    case CURLOPT_CUSTOMREQUEST: e->method = va_arg(ap, const char*); break;
+    case CURLOPT_HTTPGET: e->method = "GET"; break;
+    case CURLOPT_POSTFIELDS: e->payload = va_arg(ap, const char*); break;
     case CURLOPT_HTTPHEADER:
         e->headers.clear();
         for (auto* h = va_arg(ap, curl_slist*); h; h = h->next) e->headers.emplace_back(h->data);
         break;
-    case CURLOPT_WRITEFUNCTION:
-        e->write = va_arg(ap, size_t (*)(char*, size_t, size_t, void*));
-        break;
-    case CURLOPT_WRITEDATA:
-        e->writeData = va_arg(ap, void*);
-        break;
-    case CURLOPT_TIMEOUT_MS:
-        e->timeoutMs = va_arg(ap, long);
-        break;
+    case CURLOPT_WRITEFUNCTION: e->write = va_arg(ap, size_t(*)(char*, size_t, size_t, void*)); break;
+    case CURLOPT_WRITEDATA: e->writeData = va_arg(ap, void*); break;
+    case CURLOPT_TIMEOUT_MS: e->timeoutMs = va_arg(ap, long); break;
     default:  // what only a socket of its own needs (progress, signals, protocols, connect time)
         break;
     }
@@ -113,9 +99,7 @@ CURLcode easyGetinfo(CURL* c, CURLINFO info, ...) {
     return CURLE_OK;
 }
 
-const char* easyStrerror(CURLcode rc) {
-    return rc == CURLE_OK ? "no error" : "the browser could not reach the server";
-}
+const char* easyStrerror(CURLcode rc) { return rc == CURLE_OK ? "no error" : "the browser could not reach the server"; }
 
 char* easyEscape(CURL*, const char* s, int n) {
     static const char hex[] = "0123456789ABCDEF";
@@ -123,8 +107,8 @@ char* easyEscape(CURL*, const char* s, int n) {
     std::string out;
     for (size_t i = 0; i < len; ++i) {
         const auto ch = static_cast<unsigned char>(s[i]);
-        if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.' ||
-            ch == '_' || ch == '~') {
+        if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' ||
+            ch == '.' || ch == '_' || ch == '~') {
             out += static_cast<char>(ch);
         } else {
             out += '%';

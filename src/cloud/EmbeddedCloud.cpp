@@ -182,7 +182,9 @@ bool systemRandom(unsigned char* out, std::size_t n) {
 
 // Whatever a library throws inside a guarded call (a JSON writer, the allocator) reaches the game as
 // a failed call it already handles, never as an exception it does not expect.
-CloudError asCloudError(const std::exception& e) { return CloudError(CloudError::Storage, std::string("service: ") + e.what()); }
+CloudError asCloudError(const std::exception& e) {
+    return CloudError(CloudError::Storage, std::string("service: ") + e.what());
+}
 
 // Runs one call's work on the worker; whatever it throws comes back as the call's error, a library's
 // exception as a CloudError like any other.
@@ -392,10 +394,11 @@ struct EmbeddedCloud::Impl {
                 sql += " AND id IS ?";
                 binds.emplace_back(uid);
             }
-            const char* op = c.op == CloudQuery::Op::Greater ? ">" : c.op == CloudQuery::Op::GreaterOrEqual ? ">=" : "=";
+            const char* op = c.op == CloudQuery::Op::Greater          ? ">"
+                             : c.op == CloudQuery::Op::GreaterOrEqual ? ">="
+                                                                      : "=";
             if (CloudQuery::builtInColumn(c.field)) {
-                sql += fmt::format(" AND ({} {} ?)", columnOf(c.field),
-                                   c.op == CloudQuery::Op::NotEqual ? "IS NOT" : op);
+                sql += fmt::format(" AND ({} {} ?)", columnOf(c.field), c.op == CloudQuery::Op::NotEqual ? "IS NOT" : op);
                 binds.push_back(c.value);
                 continue;
             }
@@ -468,8 +471,8 @@ struct EmbeddedCloud::Impl {
     }
 
     static std::string rivalName(int idx) {
-        static const char* const kNames[] = {"たま", "みけ", "くろすけ", "しろ", "もも", "こむぎ",
-                                             "きなこ", "あずき", "ぽんた", "ちゃちゃ", "そら", "はなこ"};
+        static const char* const kNames[] = {"たま",   "みけ",   "くろすけ", "しろ",     "もも", "こむぎ",
+                                             "きなこ", "あずき", "ぽんた",   "ちゃちゃ", "そら", "はなこ"};
         constexpr int n = static_cast<int>(std::size(kNames));
         std::string name = kNames[idx % n];
         if (idx >= n) name += std::to_string(idx / n + 1);
@@ -547,8 +550,10 @@ struct EmbeddedCloud::Impl {
                 Transaction tx(db);
                 CloudAcl acl;
                 acl.setPublicRead(true);
-                Stmt rs(db, "SELECT idx, id, name FROM rivals r WHERE NOT EXISTS (SELECT 1 FROM records WHERE cls = 'rank00' "
-                            "AND owner = r.id AND json_extract(data, '$.\"02week\"') = ?) ORDER BY idx");
+                Stmt rs(
+                    db,
+                    "SELECT idx, id, name FROM rivals r WHERE NOT EXISTS (SELECT 1 FROM records WHERE cls = 'rank00' "
+                    "AND owner = r.id AND json_extract(data, '$.\"02week\"') = ?) ORDER BY idx");
                 rs.bind(week);
                 while (rs.step()) {
                     const int idx = static_cast<int>(rs.integer(0));
@@ -591,27 +596,32 @@ EmbeddedCloud::EmbeddedCloud(Options options) : impl_(std::make_shared<Impl>()) 
     impl_->iterations = std::clamp(options.hashIterations, 1, kMaxIterations);
     impl_->clock = std::move(options.clockMs);
     impl_->randomBytes = std::move(options.randomBytes);
-    impl_->rng.seed(options.seed ? *options.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
+    impl_->rng.seed(options.seed ? *options.seed
+                                 : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
     impl_->newFileRivals = std::max(0, options.rivals);
     impl_->logNote = options.logNote;
     impl_->worker = std::make_unique<CloudWorker>();
     impl_->worker->setIdle([m = impl_.get()] { m->checkpointIfDue(); });
     // Even opening may take a while (a new file, a damaged one to set aside): not on the caller's time.
     Impl* m = impl_.get();
-    impl_->worker->submit([m] {
-        m->open(m->path);
-        try {
-            // A file that never held a record nor our rivals table is a new one.
-            Stmt t(m->db, "SELECT (SELECT count(*) FROM sqlite_master WHERE name = 'rivals'), (SELECT count(*) FROM records)");
-            t.step();
-            m->fresh = t.integer(0) == 0 && t.integer(1) == 0;
-            m->rivalTables();
-            if (m->fresh) m->addRivals(m->newFileRivals);
-        } catch (const CloudError& e) {
-            m->note += std::string(m->note.empty() ? "" : "; ") + "cloud: no rivals (" + e.what() + ")";
-        }
-        if (m->logNote && !m->note.empty()) eng::FrameQueue::post([note = m->note] { eng::Log::info(note); });
-    }, false);
+    impl_->worker->submit(
+        [m] {
+            m->open(m->path);
+            try {
+                // A file that never held a record nor our rivals table is a new one.
+                Stmt t(m->db,
+                       "SELECT (SELECT count(*) FROM sqlite_master WHERE name = 'rivals'), (SELECT count(*) FROM "
+                       "records)");
+                t.step();
+                m->fresh = t.integer(0) == 0 && t.integer(1) == 0;
+                m->rivalTables();
+                if (m->fresh) m->addRivals(m->newFileRivals);
+            } catch (const CloudError& e) {
+                m->note += std::string(m->note.empty() ? "" : "; ") + "cloud: no rivals (" + e.what() + ")";
+            }
+            if (m->logNote && !m->note.empty()) eng::FrameQueue::post([note = m->note] { eng::Log::info(note); });
+        },
+        false);
 }
 
 EmbeddedCloud::~EmbeddedCloud() {
@@ -652,7 +662,9 @@ void EmbeddedCloud::signUp(const CloudUserPtr& user, Done done) {
     if (user->password().empty()) throw CloudError(CloudError::BadValue, "sign-up needs a password");
     const int late = Cloud::late_frames;
     if (auto f = injectedFailure()) {
-        deliver([done, e = *f] { if (done) done(e); });
+        deliver([done, e = *f] {
+            if (done) done(e);
+        });
         return;
     }
     Impl* m = impl_.get();
@@ -672,7 +684,12 @@ void EmbeddedCloud::signUp(const CloudUserPtr& user, Done done) {
             auto salt = m->newSalt();
             auto hash = pbkdf2(password, salt, m->iterations);
             Stmt rec(m->db, "INSERT INTO records(id,cls,created,updated,owner,acl,data) VALUES(?,?,?,?,?,?,?)");
-            rec.bind(id).bind(std::string(CloudUser::kClassName)).bind(when).bind(when).bind(id).bind(acl.toJson().dump())
+            rec.bind(id)
+                .bind(std::string(CloudUser::kClassName))
+                .bind(when)
+                .bind(when)
+                .bind(id)
+                .bind(acl.toJson().dump())
                 .bind(data.dump());
             rec.run();
             Stmt u(m->db, "INSERT INTO users(id,name,salt,hash,iterations) VALUES(?,?,?,?,?)");
@@ -681,7 +698,9 @@ void EmbeddedCloud::signUp(const CloudUserPtr& user, Done done) {
             tx.commit();
         });
         if (err) {
-            deliverAfter(late, [done, e = *err] { if (done) done(e); });
+            deliverAfter(late, [done, e = *err] {
+                if (done) done(e);
+            });
             return;
         }
         deliverAfter(late, [user, done, id, when, session] {
@@ -696,7 +715,9 @@ void EmbeddedCloud::signUp(const CloudUserPtr& user, Done done) {
 void EmbeddedCloud::logIn(const std::string& userName, const std::string& password, Done done) {
     const int late = Cloud::late_frames;
     if (auto f = injectedFailure()) {
-        deliver([done, e = *f] { if (done) done(e); });
+        deliver([done, e = *f] {
+            if (done) done(e);
+        });
         return;
     }
     Impl* m = impl_.get();
@@ -710,8 +731,8 @@ void EmbeddedCloud::logIn(const std::string& userName, const std::string& passwo
                 auto salt = s.blob(1);
                 auto hash = s.blob(2);
                 long long iters = s.integer(3);
-                if (plainId(id) && iters >= 1 && iters <= kMaxIterations && hash.size() == kHashBytes && !salt.empty() &&
-                    salt.size() <= 64) {
+                if (plainId(id) && iters >= 1 && iters <= kMaxIterations && hash.size() == kHashBytes &&
+                    !salt.empty() && salt.size() <= 64) {
                     auto given = pbkdf2(password, salt, static_cast<int>(iters));
                     if (given.size() == hash.size() && memeql_sec(given.data(), hash.data(), hash.size())) {
                         Stmt r(m->db, std::string(Impl::kColumns) + "WHERE id = ? AND cls = ?");
@@ -723,7 +744,9 @@ void EmbeddedCloud::logIn(const std::string& userName, const std::string& passwo
             if (!found) throw CloudError(CloudError::LoginFailed, "wrong user name or password");
         });
         if (err) {
-            deliverAfter(late, [done, e = *err] { if (done) done(e); });
+            deliverAfter(late, [done, e = *err] {
+                if (done) done(e);
+            });
             return;
         }
         deliverAfter(late, [found, done, session] {
@@ -748,14 +771,18 @@ void EmbeddedCloud::save(const CloudRecordPtr& record, Done done) {
         throw CloudError(CloudError::NotSignedUp, "a user record is created by signing up, not by saving");
     const int late = Cloud::late_frames;
     if (auto f = injectedFailure()) {
-        deliver([done, e = *f] { if (done) done(e); });
+        deliver([done, e = *f] {
+            if (done) done(e);
+        });
         return;
     }
     Impl* m = impl_.get();
     const std::string uid = m->session->userId;
     if (uid.empty()) {
         // A record nobody owns would be writable by every device: only an account saves.
-        deliver([done] { if (done) done(CloudError(CloudError::NoAccess, "sign in to save records")); });
+        deliver([done] {
+            if (done) done(CloudError(CloudError::NoAccess, "sign in to save records"));
+        });
         return;
     }
     m->worker->submit([m, late, record, done, uid, id = record->objectId(), cls = record->className(),
@@ -790,7 +817,9 @@ void EmbeddedCloud::save(const CloudRecordPtr& record, Done done) {
             tx.commit();
         });
         if (err) {
-            deliverAfter(late, [done, e = *err] { if (done) done(e); });
+            deliverAfter(late, [done, e = *err] {
+                if (done) done(e);
+            });
             return;
         }
         deliverAfter(late, [record, done, id, created, updated] {
@@ -803,38 +832,39 @@ void EmbeddedCloud::save(const CloudRecordPtr& record, Done done) {
 void EmbeddedCloud::find(const CloudQuery& query, FindDone done) {
     const int late = Cloud::late_frames;
     if (auto f = injectedFailure()) {
-        deliver([done, e = *f] { if (done) done(e, {}); });
+        deliver([done, e = *f] {
+            if (done) done(e, {});
+        });
         return;
     }
     Impl* m = impl_.get();
     // A plain copy of the query, not a const one, so handing the job over moves it rather than copying.
-    m->worker->submit([m, late, done, query = CloudQuery(query), uid = m->session->userId,
-                       self = std::weak_ptr<Impl>(impl_)] {
-        std::vector<CloudRecordPtr> rows;
-        const std::optional<CloudError> err = guarded([&] {
-            rows = m->find(query, uid);
+    m->worker->submit(
+        [m, late, done, query = CloudQuery(query), uid = m->session->userId, self = std::weak_ptr<Impl>(impl_)] {
+            std::vector<CloudRecordPtr> rows;
+            const std::optional<CloudError> err = guarded([&] { rows = m->find(query, uid); });
+            deliverAfter(late, [done, err, rows = std::move(rows), self]() mutable {
+                if (done) done(err, err ? std::vector<CloudRecordPtr>{} : rows);
+                // The rows the caller did not keep are freed on the worker: a page of records is hundreds
+                // of small blocks, no work for a frame.
+                if (auto impl = self.lock(); impl && impl->worker)
+                    impl->worker->submit([dropped = std::move(rows)] {}, false);
+            });
         });
-        deliverAfter(late, [done, err, rows = std::move(rows), self]() mutable {
-            if (done) done(err, err ? std::vector<CloudRecordPtr>{} : rows);
-            // The rows the caller did not keep are freed on the worker: a page of records is hundreds
-            // of small blocks, no work for a frame.
-            if (auto impl = self.lock(); impl && impl->worker) impl->worker->submit([dropped = std::move(rows)] {}, false);
-        });
-    });
 }
 
 void EmbeddedCloud::count(const CloudQuery& query, CountDone done) {
     const int late = Cloud::late_frames;
     if (auto f = injectedFailure()) {
-        deliver([done, e = *f] { if (done) done(e, 0); });
+        deliver([done, e = *f] {
+            if (done) done(e, 0);
+        });
         return;
     }
     Impl* m = impl_.get();
     m->worker->submit([m, late, done, query = CloudQuery(query), uid = m->session->userId] {
         long long n = 0;
-        const std::optional<CloudError> err = guarded([&] {
-            n = m->count(query, uid);
-        });
+        const std::optional<CloudError> err = guarded([&] { n = m->count(query, uid); });
         deliverAfter(late, [done, err, n] {
             if (done) done(err, err ? 0 : n);
         });
@@ -847,7 +877,8 @@ void EmbeddedCloud::adminPut(const std::string& className, const std::string& ob
     if (!fields.is_object()) throw CloudError(CloudError::BadValue, "fields must be an object");
     for (const auto& [k, v] : fields.items()) {
         CloudRecord::checkField(k);
-        if (CloudValue::fromJson(v).isNone()) throw CloudError(CloudError::BadValue, "field \"" + k + "\" has no usable value");
+        if (CloudValue::fromJson(v).isNone())
+            throw CloudError(CloudError::BadValue, "field \"" + k + "\" has no usable value");
     }
     Impl* m = impl_.get();
     m->worker->runSync([&] {
@@ -900,7 +931,8 @@ std::string EmbeddedCloud::adminAddRank(const std::string& name, const std::stri
         std::string owner = ownerId;
         if (owner.empty()) {
             Stmt p(m->db,
-                   "SELECT id FROM records WHERE cls = ? AND json_extract(data, '$.sta01_name') IS ? ORDER BY seq DESC LIMIT 1");
+                   "SELECT id FROM records WHERE cls = ? AND json_extract(data, '$.sta01_name') IS ? ORDER BY seq DESC "
+                   "LIMIT 1");
             p.bind(std::string(CloudUser::kClassName)).bind(name);
             owner = p.step() ? p.text(0) : m->newId();
         }
@@ -912,7 +944,11 @@ std::string EmbeddedCloud::adminAddRank(const std::string& name, const std::stri
         Stmt n(m->db, "SELECT json_extract(data, '$.userName') FROM records WHERE id = ?");
         n.bind(owner);
         if (n.step() && !n.isNull(0)) ownerName = n.text(0);
-        json data = {{"01id", CloudIds::rankKey(ownerName)}, {"02week", week}, {"03name", name}, {"11col", col}, {"12ver", ver}};
+        json data = {{"01id", CloudIds::rankKey(ownerName)},
+                     {"02week", week},
+                     {"03name", name},
+                     {"11col", col},
+                     {"12ver", ver}};
         Stmt rec(m->db, "INSERT INTO records(id,cls,created,updated,owner,acl,data) VALUES(?,?,?,?,?,?,?)");
         rec.bind(id).bind(std::string("rank00")).bind(when).bind(when).bind(owner).bind(acl.toJson().dump());
         rec.bind(data.dump());

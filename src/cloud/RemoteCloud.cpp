@@ -55,8 +55,10 @@ std::string hostOf(const std::string& url) {
     std::string authority = url.substr(at, url.find_first_of("/?#", at) - at);
     if (const auto user = authority.rfind('@'); user != std::string::npos) authority.erase(0, user + 1);
     std::string host;
-    if (!authority.empty() && authority[0] == '[') host = authority.substr(1, authority.find(']') - 1);
-    else host = authority.substr(0, authority.find(':'));
+    if (!authority.empty() && authority[0] == '[')
+        host = authority.substr(1, authority.find(']') - 1);
+    else
+        host = authority.substr(0, authority.find(':'));
     for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return host;
 }
@@ -67,8 +69,10 @@ bool loopbackHost(const std::string& host) {
     if (!host.starts_with("127.")) return false;
     int parts = 2;  // "127" and the one after its dot
     for (std::size_t i = 4; i < host.size(); ++i) {
-        if (host[i] == '.') ++parts;
-        else if (!std::isdigit(static_cast<unsigned char>(host[i]))) return false;
+        if (host[i] == '.')
+            ++parts;
+        else if (!std::isdigit(static_cast<unsigned char>(host[i])))
+            return false;
     }
     return parts == 4 && host.back() != '.';
 }
@@ -178,12 +182,13 @@ struct RemoteCloud::Impl {
     }
 
     // One request. `path` is below the server URL ("/classes/rank00"), `query` already encoded.
-    Reply request(CURL* easy, const char* method, const std::string& path, const std::string& query,
-                  const json* body, Context ctx, bool withSession = true) {
+    Reply request(CURL* easy, const char* method, const std::string& path, const std::string& query, const json* body,
+                  Context ctx, bool withSession = true) {
         Reply out;
         long timeoutMs = opts.timeoutMs;
         if (closing.load()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(closeBy - std::chrono::steady_clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(closeBy - std::chrono::steady_clock::now()).count();
             if (left <= 0) {
                 out.error = CloudError(CloudError::Network, "not sent: the game closed first");
                 return out;
@@ -233,13 +238,15 @@ struct RemoteCloud::Impl {
         curl->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, pastCloseDeadline);
         curl->easy_setopt(easy, CURLOPT_XFERINFODATA, this);
         curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, opts.allowPlainHttp || loopbackHost(hostOf(opts.url)) ? "http,https" : "https");
+        curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR,
+                          opts.allowPlainHttp || loopbackHost(hostOf(opts.url)) ? "http,https" : "https");
         CURLcode rc = curl->easy_perform(easy);
         long status = 0;
         curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         curl->slist_free_all(headers);
         if (rc != CURLE_OK) {
-            out.error = CloudError(CloudError::Network, std::string("no answer from the server: ") + curl->easy_strerror(rc));
+            out.error = CloudError(CloudError::Network,
+                                   std::string("no answer from the server: ") + curl->easy_strerror(rc));
             return out;
         }
         decode(out.error, [&] { return CloudAnswer::parse(answer, status, ctx, out.body); });
@@ -264,7 +271,6 @@ struct RemoteCloud::Impl {
         return out;
     }
 };
-
 
 // -----------------------------------------------------------------------------------------------
 
@@ -347,8 +353,10 @@ RemoteCloud::RemoteCloud(Options options) : impl_(std::make_shared<Impl>()) {
     std::string scheme = impl_->opts.url.substr(0, impl_->opts.url.find("://"));
     for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (scheme != "https" && !(scheme == "http" && (impl_->opts.allowPlainHttp || loopbackHost(hostOf(impl_->opts.url)))))
-        impl_->refused = "not sent: the server's address must be https (plain http only to this machine, or with "
-                         "--allow-http): " + impl_->opts.url;
+        impl_->refused =
+            "not sent: the server's address must be https (plain http only to this machine, or with "
+            "--allow-http): " +
+            impl_->opts.url;
     impl_->thread = std::thread([impl = impl_.get()] { impl->loop(); });
 }
 
@@ -368,7 +376,9 @@ void RemoteCloud::signUp(const CloudUserPtr& user, Done done) {
     if (!user || user->userName().empty() || user->password().empty())
         throw CloudError(CloudError::BadValue, "a sign-up needs a user name and a password");
     if (auto e = injectedFailure()) {
-        deliver([done, e] { if (done) done(e); });
+        deliver([done, e] {
+            if (done) done(e);
+        });
         return;
     }
     json body = fieldsToService(*user);
@@ -393,7 +403,9 @@ void RemoteCloud::signUp(const CloudUserPtr& user, Done done) {
 
 void RemoteCloud::logIn(const std::string& userName, const std::string& password, Done done) {
     if (auto e = injectedFailure()) {
-        deliver([done, e] { if (done) done(e); });
+        deliver([done, e] {
+            if (done) done(e);
+        });
         return;
     }
     json body = {{"username", userName}, {"password", password}};
@@ -403,8 +415,10 @@ void RemoteCloud::logIn(const std::string& userName, const std::string& password
         CloudUserPtr user;
         std::string token;
         decode(reply.error, [&] { return CloudAnswer::loggedIn(reply.body, user, token); });
-        if (reply.error) user.reset();
-        else impl->setSessionToken(token);
+        if (reply.error)
+            user.reset();
+        else
+            impl->setSessionToken(token);
         return [impl, done, err = reply.error, user] {
             if (user) impl->current = user;
             if (done) done(err);
@@ -424,7 +438,9 @@ void RemoteCloud::save(const CloudRecordPtr& record, Done done) {
     if (user && record->objectId().empty())
         throw CloudError(CloudError::NotSignedUp, "a user record comes into the service only by signing up");
     if (auto e = injectedFailure()) {
-        deliver([done, e] { if (done) done(e); });
+        deliver([done, e] {
+            if (done) done(e);
+        });
         return;
     }
     const std::string ownerId = impl_->current ? impl_->current->objectId() : "";
@@ -446,8 +462,10 @@ void RemoteCloud::save(const CloudRecordPtr& record, Done done) {
         });
         return [record, done, err = reply.error, saved, id, created] {
             if (!err) {
-                if (id.empty()) record->applySaved(saved.objectId, saved.createdAt, saved.createdAt);
-                else record->applySaved(id, created, saved.updatedAt);
+                if (id.empty())
+                    record->applySaved(saved.objectId, saved.createdAt, saved.createdAt);
+                else
+                    record->applySaved(id, created, saved.updatedAt);
             }
             if (done) done(err);
         };
@@ -483,10 +501,10 @@ ServiceQuery toService(const CloudQuery& q, const CloudUserPtr& me) {
         }
         const char* op = nullptr;
         switch (c.op) {
-            case CloudQuery::Op::Equal: op = "$eq"; break;
-            case CloudQuery::Op::NotEqual: op = "$ne"; break;
-            case CloudQuery::Op::Greater: op = "$gt"; break;
-            case CloudQuery::Op::GreaterOrEqual: op = "$gte"; break;
+        case CloudQuery::Op::Equal: op = "$eq"; break;
+        case CloudQuery::Op::NotEqual: op = "$ne"; break;
+        case CloudQuery::Op::Greater: op = "$gt"; break;
+        case CloudQuery::Op::GreaterOrEqual: op = "$gte"; break;
         }
         if (!out.where.contains(field)) out.where[field] = json::object();
         out.where[field][op] = value;
@@ -502,7 +520,8 @@ ServiceQuery toService(const CloudQuery& q, const CloudUserPtr& me) {
     }
     // Records equal on every key come in the order they were created.
     if (!created) out.order += (out.order.empty() ? "" : ",") + std::string("createdAt");
-    for (const auto& i : q.includes()) out.include += (out.include.empty() ? "" : ",") + RemoteCloud::serviceField(cls, i);
+    for (const auto& i : q.includes())
+        out.include += (out.include.empty() ? "" : ",") + RemoteCloud::serviceField(cls, i);
     return out;
 }
 
@@ -510,12 +529,16 @@ ServiceQuery toService(const CloudQuery& q, const CloudUserPtr& me) {
 
 void RemoteCloud::find(const CloudQuery& query, FindDone done) {
     if (auto e = injectedFailure()) {
-        deliver([done, e] { if (done) done(e, {}); });
+        deliver([done, e] {
+            if (done) done(e, {});
+        });
         return;
     }
     ServiceQuery sq = toService(query, impl_->current);
     if (sq.refused) {
-        deliver([done, e = *sq.refused] { if (done) done(e, {}); });
+        deliver([done, e = *sq.refused] {
+            if (done) done(e, {});
+        });
         return;
     }
     const std::string cls = query.className();
@@ -540,12 +563,16 @@ void RemoteCloud::find(const CloudQuery& query, FindDone done) {
 
 void RemoteCloud::count(const CloudQuery& query, CountDone done) {
     if (auto e = injectedFailure()) {
-        deliver([done, e] { if (done) done(e, 0); });
+        deliver([done, e] {
+            if (done) done(e, 0);
+        });
         return;
     }
     ServiceQuery sq = toService(query, impl_->current);
     if (sq.refused) {
-        deliver([done, e = *sq.refused] { if (done) done(e, 0); });
+        deliver([done, e = *sq.refused] {
+            if (done) done(e, 0);
+        });
         return;
     }
     // Without a condition the service answers an estimate; any condition makes it count.

@@ -204,7 +204,8 @@ void Assets::scale(std::unique_lock<std::mutex>& lock, const std::string& name, 
 void Assets::waitAsked() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [] {
-        return busy_ == 0 && std::none_of(preferred_.begin(), preferred_.end(), [](const Job& j) { return valid(j, true); });
+        return busy_ == 0 &&
+               std::none_of(preferred_.begin(), preferred_.end(), [](const Job& j) { return valid(j, true); });
     });
 }
 
@@ -294,9 +295,8 @@ void Assets::rebuildQueue() {
     for (auto& [name, c] : clips_)
         if (c.state == State::Pending) all.push_back({rank(name), c.seq, Job{true, name}});
     // Back of the vector first: the most needed goes last.
-    std::sort(all.begin(), all.end(), [](const Keyed& a, const Keyed& b) {
-        return a.rank != b.rank ? a.rank > b.rank : a.seq > b.seq;
-    });
+    std::sort(all.begin(), all.end(),
+              [](const Keyed& a, const Keyed& b) { return a.rank != b.rank ? a.rank > b.rank : a.seq > b.seq; });
     queue_.clear();
     for (auto& k : all) queue_.push_back(std::move(k.job));
 }
@@ -337,7 +337,8 @@ void Assets::ahead(const std::vector<std::string>& names) {
     };
     std::vector<std::pair<std::size_t, std::string>> asked;
     for (auto& [name, p] : pictures_)
-        if (p.state == State::Pending && !p.released && place(name) < names.size()) asked.emplace_back(place(name), name);
+        if (p.state == State::Pending && !p.released && place(name) < names.size())
+            asked.emplace_back(place(name), name);
     // In the order asked, then by name; the back of the list is taken first.
     std::sort(asked.rbegin(), asked.rend());
     // Asked again, a picture moves up with the newer screen's.

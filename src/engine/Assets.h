@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Image.h"

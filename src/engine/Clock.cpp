@@ -76,15 +76,12 @@ void Clock::tick() {
     }
 }
 
-DateTime Clock::now() {
-    return DateTime::fromSerialSeconds(fixed_ ? seconds_ : realSerial() + offset_);
-}
+DateTime Clock::now() { return DateTime::fromSerialSeconds(fixed_ ? seconds_ : realSerial() + offset_); }
 
 int Clock::millisecond() {
     if (fixed_) return static_cast<int>(units_ * 1000 / kUnitsPerSecond);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     return static_cast<int>(ms % 1000);
 }
 

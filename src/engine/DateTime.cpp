@@ -38,12 +38,13 @@ bool DateTime::isLeapYear(int y) { return chr::year(y).is_leap(); }
 
 int DateTime::daysInMonth(int y, int m) {
     if (m < 1 || m > 12) return 0;
-    return static_cast<int>(static_cast<unsigned>((chr::year(y) / chr::month(static_cast<unsigned>(m)) / chr::last).day()));
+    return static_cast<int>(
+        static_cast<unsigned>((chr::year(y) / chr::month(static_cast<unsigned>(m)) / chr::last).day()));
 }
 
 bool DateTime::isValid() const {
-    return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) && hour >= 0 &&
-           hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+    return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) && hour >= 0 && hour <= 23 &&
+           minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
 }
 
 std::string DateTime::format(const char* pattern) const {
@@ -102,7 +103,8 @@ std::optional<DateTime> DateTime::parse(const std::string& text) {
 }
 
 long long DateTime::toSerialSeconds() const {
-    const chr::sys_seconds t = civilToDays(year, month, day) + chr::hours(hour) + chr::minutes(minute) + chr::seconds(second);
+    const chr::sys_seconds t = civilToDays(year, month, day) + chr::hours(hour) + chr::minutes(minute) +
+                               chr::seconds(second);
     return t.time_since_epoch().count();
 }
 
@@ -127,8 +129,6 @@ DateTime DateTime::addDays(int days) const {
 
 DateTime DateTime::addSeconds(long long seconds) const { return fromSerialSeconds(toSerialSeconds() + seconds); }
 
-int DateTime::dayOfWeek() const {
-    return static_cast<int>(chr::weekday(civilToDays(year, month, day)).c_encoding());
-}
+int DateTime::dayOfWeek() const { return static_cast<int>(chr::weekday(civilToDays(year, month, day)).c_encoding()); }
 
 }  // namespace eng

@@ -6,8 +6,8 @@
 #include "engine/Camera.h"
 #include "engine/Clock.h"
 #include "engine/FrameQueue.h"
-#include "engine/Process.h"
 #include "engine/FrameStats.h"
+#include "engine/Process.h"
 #include "engine/Store.h"
 #include "engine/TextInput.h"
 
@@ -231,51 +231,50 @@ void Engine::deliverInput() {
     for (const InputEvent& e : events) {
         Vec2 w = Camera::screenToWorld(Vec2{e.x, e.y});
         switch (e.kind) {
-            case InputEvent::Kind::Press: {
-                Object* o = hitTest(w);
-                pressed_ = o ? o->serial_ : 0;
-                if (focused_ && (!o || !o->get<TextInput>())) focus(nullptr);
-                if (o)
-                    for (std::size_t k = 0; k < o->components_.size(); ++k) o->components_[k]->press(w);
-                break;
-            }
-            case InputEvent::Kind::Drag:
-                if (Object* o = pressedObject())
-                    for (std::size_t k = 0; k < o->components_.size(); ++k) o->components_[k]->drag(w);
-                break;
-            case InputEvent::Kind::Release:
-                if (Object* o = pressedObject())
-                    for (std::size_t k = 0; k < o->components_.size(); ++k) o->components_[k]->release(w);
-                pressed_ = 0;
-                break;
-            case InputEvent::Kind::Back: {
-                Object* holder = nullptr;
-                for (auto it = backHolders_.rbegin(); it != backHolders_.rend() && !holder; ++it)
-                    for (Object* o : objects_)
-                        if (o->serial_ == *it && !o->destroyed_) {
-                            holder = o;
-                            break;
-                        }
-                if (holder)
-                    for (std::size_t k = 0; k < holder->components_.size(); ++k) holder->components_[k]->back();
-                else
-                    back_ = true;
-                break;
-            }
-            case InputEvent::Kind::Text:
-                if (focused_) focused_->insert(e.text);
-                break;
-            case InputEvent::Kind::Composing:
-                if (focused_) focused_->composing = e.text;
-                break;
-            case InputEvent::Kind::Erase:
-                if (focused_) focused_->erase();
-                break;
-            case InputEvent::Kind::Away:
-                if (focused_) focus(nullptr);
-                break;
-            case InputEvent::Kind::Quit:
-                break;
+        case InputEvent::Kind::Press: {
+            Object* o = hitTest(w);
+            pressed_ = o ? o->serial_ : 0;
+            if (focused_ && (!o || !o->get<TextInput>())) focus(nullptr);
+            if (o)
+                for (std::size_t k = 0; k < o->components_.size(); ++k) o->components_[k]->press(w);
+            break;
+        }
+        case InputEvent::Kind::Drag:
+            if (Object* o = pressedObject())
+                for (std::size_t k = 0; k < o->components_.size(); ++k) o->components_[k]->drag(w);
+            break;
+        case InputEvent::Kind::Release:
+            if (Object* o = pressedObject())
+                for (std::size_t k = 0; k < o->components_.size(); ++k) o->components_[k]->release(w);
+            pressed_ = 0;
+            break;
+        case InputEvent::Kind::Back: {
+            Object* holder = nullptr;
+            for (auto it = backHolders_.rbegin(); it != backHolders_.rend() && !holder; ++it)
+                for (Object* o : objects_)
+                    if (o->serial_ == *it && !o->destroyed_) {
+                        holder = o;
+                        break;
+                    }
+            if (holder)
+                for (std::size_t k = 0; k < holder->components_.size(); ++k) holder->components_[k]->back();
+            else
+                back_ = true;
+            break;
+        }
+        case InputEvent::Kind::Text:
+            if (focused_) focused_->insert(e.text);
+            break;
+        case InputEvent::Kind::Composing:
+            if (focused_) focused_->composing = e.text;
+            break;
+        case InputEvent::Kind::Erase:
+            if (focused_) focused_->erase();
+            break;
+        case InputEvent::Kind::Away:
+            if (focused_) focus(nullptr);
+            break;
+        case InputEvent::Kind::Quit: break;
         }
     }
 }
@@ -328,8 +327,7 @@ std::vector<Object*> Engine::drawList() {
     list.reserve(objects_.size());
     // An object whose components have not started yet is not drawn: its start gives it its look.
     for (Object* o : objects_)
-        if ((o->sprite || o->label) && (o->started_ || o->components_.empty()) && !o->destroyed_ &&
-            o->activeInHierarchy())
+        if ((o->sprite || o->label) && (o->started_ || o->components_.empty()) && !o->destroyed_ && o->activeInHierarchy())
             list.push_back(o);
     // Back to front: drawing order first, then farther (larger z) before nearer, then creation.
     std::stable_sort(list.begin(), list.end(), [](Object* a, Object* b) {

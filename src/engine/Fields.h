@@ -182,8 +182,7 @@ public:
         const T* p = &ref;
         const std::string path = std::string(cls) + "." + name;
         Entry e{[p](const int* i, int n) { return Index<T>::get(*p, i, n); },
-                [path](const int*, int, const nlohmann::json&) { throw FieldError(path + " is a constant"); },
-                [] {}};
+                [path](const int*, int, const nlohmann::json&) { throw FieldError(path + " is a constant"); }, [] {}};
         table()[cls][name] = std::move(e);
         return true;
     }

@@ -60,7 +60,8 @@ bool FrameStats::open(const std::string& path) {
     // on screen because this one's art was not ready, and waited: what it was waiting for (new columns
     // go last so the others stay put); tex_kb: what the window's textures hold, in KiB.
     std::fputs(
-        "frame,logic_us,draw_us,paint_us,sound_us,commit_us,present_us,cpu_us,wall_us,gap_us,shown,loaded,scene,unix_ms,"
+        "frame,logic_us,draw_us,paint_us,sound_us,commit_us,present_us,cpu_us,wall_us,gap_us,shown,loaded,scene,unix_"
+        "ms,"
         "settle_us,wake_us,held,waited,tex_kb\n",
         file_);
     return true;
@@ -129,11 +130,11 @@ void FrameStats::endFrame(bool shown) {
     double end = wallMicros();
     auto part = [](Part p) { return sums_[static_cast<int>(p)]; };
     if (waitedMore_ > 0) waited_ += " +" + std::to_string(waitedMore_);
-    std::fprintf(file_, "%lld,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%d,%d,%s,%.1f,%.1f,%.1f,%d,%s,%zu\n", ++frame_,
-                 part(Part::Logic), part(Part::Draw), part(Part::Paint), part(Part::Sound), part(Part::Commit),
-                 part(Part::Present), cpu, end - wallStart_, lastEnd_ > 0 ? end - lastEnd_ : 0.0, shown ? 1 : 0,
-                 loaded_ ? 1 : 0, Engine::sceneName().c_str(), unixMillis(), part(Part::Settle), part(Part::Wake),
-                 shown ? 0 : 1, shown ? "" : waited_.c_str(), textureBytes_ / 1024);
+    std::fprintf(file_, "%lld,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%d,%d,%s,%.1f,%.1f,%.1f,%d,%s,%zu\n",
+                 ++frame_, part(Part::Logic), part(Part::Draw), part(Part::Paint), part(Part::Sound),
+                 part(Part::Commit), part(Part::Present), cpu, end - wallStart_, lastEnd_ > 0 ? end - lastEnd_ : 0.0,
+                 shown ? 1 : 0, loaded_ ? 1 : 0, Engine::sceneName().c_str(), unixMillis(), part(Part::Settle),
+                 part(Part::Wake), shown ? 0 : 1, shown ? "" : waited_.c_str(), textureBytes_ / 1024);
     waited_.clear();
     waitedMore_ = 0;
     loaded_ = false;

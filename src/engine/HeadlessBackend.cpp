@@ -13,9 +13,7 @@
 
 namespace eng {
 
-HeadlessBackend::HeadlessBackend(int widthPx, int heightPx) : w_(widthPx), h_(heightPx) {
-    Camera::setScreen(w_, h_);
-}
+HeadlessBackend::HeadlessBackend(int widthPx, int heightPx) : w_(widthPx), h_(heightPx) { Camera::setScreen(w_, h_); }
 
 bool HeadlessBackend::screenshot(const std::string& path) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);

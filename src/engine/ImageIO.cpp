@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/ImageLibrary.h"
 
@@ -92,7 +92,8 @@ void sharpen(Image& img, float amount) {
             std::uint8_t* px = img.at(x, y);
             px[3] = static_cast<std::uint8_t>(std::lround(a));
             for (int c = 0; c < 3; ++c)
-                px[c] = a > 0.5f ? static_cast<std::uint8_t>(std::lround(std::clamp(v[c] / (a / 255.0f), 0.0f, 255.0f))) : 0;
+                px[c] = a > 0.5f ? static_cast<std::uint8_t>(std::lround(std::clamp(v[c] / (a / 255.0f), 0.0f, 255.0f)))
+                                 : 0;
         }
     }
 }
@@ -108,9 +109,9 @@ Image ImageIO::resized(const Image& img, int w, int h, Filter filter) {
         if (filter == Filter::Sharp) return STBIR_FILTER_CATMULLROM;  // keeps edges crisp
         return to < from ? STBIR_FILTER_BOX : STBIR_FILTER_TRIANGLE;
     };
-    int ok = stbir_resize(img.px.data(), img.w, img.h, img.w * 4, out.px.data(), w, h, w * 4, STBIR_TYPE_UINT8, 4, 3,
-                          0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, pick(img.w, w), pick(img.h, h),
-                          STBIR_COLORSPACE_LINEAR, nullptr);
+    int ok = stbir_resize(img.px.data(), img.w, img.h, img.w * 4, out.px.data(), w, h, w * 4, STBIR_TYPE_UINT8, 4, 3, 0,
+                          STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, pick(img.w, w), pick(img.h, h), STBIR_COLORSPACE_LINEAR,
+                          nullptr);
     if (!ok) return Image();
     // Drawing it at a fractional position blurs it once more: as much crispness is given back, so
     // it looks like the large picture scaled down by the renderer, without that one's shimmer.

@@ -41,7 +41,7 @@ public:
 #ifdef MOFU_LINK_OPTIONAL
 #define MOFU_LIBRARY_BIND(member, symbol) table.member = &symbol;
 #else
-#define MOFU_LIBRARY_BIND(member, symbol)                                                                    \
+#define MOFU_LIBRARY_BIND(member, symbol)                                                                              \
     if (!(table.member = reinterpret_cast<decltype(&symbol)>(::eng::LibraryLoader::find(lib, library, #symbol, why)))) \
         return false;
 #endif

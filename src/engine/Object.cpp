@@ -32,8 +32,7 @@ bool Object::activeInHierarchy() const {
 
 Affine Object::worldTransform() const {
     Affine m = Affine::trs(Vec2{pos.x, pos.y}, rot, scale);
-    for (const Object* o = parent_; o; o = o->parent_)
-        m = Affine::trs(Vec2{o->pos.x, o->pos.y}, o->rot, o->scale) * m;
+    for (const Object* o = parent_; o; o = o->parent_) m = Affine::trs(Vec2{o->pos.x, o->pos.y}, o->rot, o->scale) * m;
     return m;
 }
 

@@ -85,9 +85,7 @@ void Paint::fillSdf(float x0, float y0, float x1, float y1, const std::function<
         }
 }
 
-float Paint::sdCircle(float px, float py, float cx, float cy, float r) {
-    return std::hypot(px - cx, py - cy) - r;
-}
+float Paint::sdCircle(float px, float py, float cx, float cy, float r) { return std::hypot(px - cx, py - cy) - r; }
 
 float Paint::sdEllipse(float px, float py, float cx, float cy, float rx, float ry) {
     // Scaled-circle distance, corrected by the gradient length: close enough near the edge.
@@ -116,37 +114,41 @@ float Paint::sdSegment(float px, float py, float x0, float y0, float x1, float y
 }
 
 void Paint::circle(float cx, float cy, float r, Color c, float soft) {
-    fillSdf(cx - r, cy - r, cx + r, cy + r, [&](float x, float y) { return sdCircle(x, y, cx, cy, r); },
-            [&](float, float) { return c; }, soft);
+    fillSdf(
+        cx - r, cy - r, cx + r, cy + r, [&](float x, float y) { return sdCircle(x, y, cx, cy, r); },
+        [&](float, float) { return c; }, soft);
 }
 
 void Paint::ellipse(float cx, float cy, float rx, float ry, Color c, float soft, float angleDeg) {
     float a = angleDeg * kPi / 180, cs = std::cos(a), sn = std::sin(a);
     float ext = std::max(rx, ry);
-    fillSdf(cx - ext, cy - ext, cx + ext, cy + ext,
-            [&](float x, float y) {
-                float dx = x - cx, dy = y - cy;
-                return sdEllipse(cx + dx * cs + dy * sn, cy - dx * sn + dy * cs, cx, cy, rx, ry);
-            },
-            [&](float, float) { return c; }, soft);
+    fillSdf(
+        cx - ext, cy - ext, cx + ext, cy + ext,
+        [&](float x, float y) {
+            float dx = x - cx, dy = y - cy;
+            return sdEllipse(cx + dx * cs + dy * sn, cy - dx * sn + dy * cs, cx, cy, rx, ry);
+        },
+        [&](float, float) { return c; }, soft);
 }
 
 void Paint::ring(float cx, float cy, float r, float width, Color c, float soft) {
-    fillSdf(cx - r - width, cy - r - width, cx + r + width, cy + r + width,
-            [&](float x, float y) { return std::fabs(sdCircle(x, y, cx, cy, r)) - width / 2; },
-            [&](float, float) { return c; }, soft);
+    fillSdf(
+        cx - r - width, cy - r - width, cx + r + width, cy + r + width,
+        [&](float x, float y) { return std::fabs(sdCircle(x, y, cx, cy, r)) - width / 2; },
+        [&](float, float) { return c; }, soft);
 }
 
 void Paint::roundRect(float x0, float y0, float x1, float y1, float radius, Color c, float soft) {
-    fillSdf(x0, y0, x1, y1, [&](float x, float y) { return sdRoundRect(x, y, x0, y0, x1, y1, radius); },
-            [&](float, float) { return c; }, soft);
+    fillSdf(
+        x0, y0, x1, y1, [&](float x, float y) { return sdRoundRect(x, y, x0, y0, x1, y1, radius); },
+        [&](float, float) { return c; }, soft);
 }
 
 void Paint::line(float x0, float y0, float x1, float y1, float width, Color c, float soft) {
     float h = width / 2;
-    fillSdf(std::min(x0, x1) - h, std::min(y0, y1) - h, std::max(x0, x1) + h, std::max(y0, y1) + h,
-            [&](float x, float y) { return sdSegment(x, y, x0, y0, x1, y1) - h; }, [&](float, float) { return c; },
-            soft);
+    fillSdf(
+        std::min(x0, x1) - h, std::min(y0, y1) - h, std::max(x0, x1) + h, std::max(y0, y1) + h,
+        [&](float x, float y) { return sdSegment(x, y, x0, y0, x1, y1) - h; }, [&](float, float) { return c; }, soft);
 }
 
 void Paint::polygon(const std::vector<Vec2>& pts, Color c) {

@@ -102,15 +102,14 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
     // One copy of the game per folder: a second one goes away before touching anything.
     std::string why;
     switch (FolderLock::take(dataDir_, why)) {
-        case FolderLock::Taken::busy:
-            Log::error(fmt::format("already running in this folder ({})", dataDir_));
-            return kAlreadyRunning;
-        case FolderLock::Taken::unlockable:
+    case FolderLock::Taken::busy:
+        Log::error(fmt::format("already running in this folder ({})", dataDir_));
+        return kAlreadyRunning;
+    case FolderLock::Taken::unlockable:
             // A folder that cannot take the lock file (read-only) cannot take a save either.
-            Log::error(fmt::format("cannot lock the data folder {}: {}", dataDir_, why));
-            break;
-        case FolderLock::Taken::held:
-            break;
+        Log::error(fmt::format("cannot lock the data folder {}: {}", dataDir_, why));
+        break;
+    case FolderLock::Taken::held: break;
     }
     Device::setDataDir(dataDir_);
     if (opts.clock) {
@@ -147,7 +146,8 @@ int Program::run(const ProgramOptions& opts, const Game& game) {
         if (game.openWindow) backend = game.openWindow(opts.width, opts.height, error);
         if (!backend || !backend->hasWindow()) Assets::stopWorkers();
         if (!backend) {
-            Log::error(fmt::format("cannot open a window ({}). Is there a display? Use --headless to play without one.", error));
+            Log::error(fmt::format("cannot open a window ({}). Is there a display? Use --headless to play without one.",
+                                   error));
             return 3;
         }
     } else {

@@ -429,7 +429,8 @@ struct Renderer::Impl {
         SDL_Texture* t = picture(s.picture);
         if (!t) return;
         SDL_FRect dst{c.x - dw / 2, c.y - dh / 2, dw, dh};
-        copy(t, dst, pl, SDL_FPoint{dw / 2, dh / 2}, SDL_Color{to8(s.color.r), to8(s.color.g), to8(s.color.b), to8(alpha)});
+        copy(t, dst, pl, SDL_FPoint{dw / 2, dh / 2},
+             SDL_Color{to8(s.color.r), to8(s.color.g), to8(s.color.b), to8(alpha)});
     }
 
     // The label's texture and the size it was composed at; nullptr when there is nothing to draw.
@@ -512,8 +513,8 @@ struct Renderer::Impl {
         if (pl.flip == SDL_FLIP_HORIZONTAL) ox = -ox - boxW;
         if (pl.flip == SDL_FLIP_VERTICAL) oy = -oy - boxH;
         Vec2 a = Camera::worldToScreen(Vec2{m.tx, m.ty});
-        float reach =
-            std::hypot(std::max(std::fabs(ox), std::fabs(ox + boxW)), std::max(std::fabs(oy), std::fabs(oy + boxH)));
+        float reach = std::hypot(std::max(std::fabs(ox), std::fabs(ox + boxW)),
+                                 std::max(std::fabs(oy), std::fabs(oy + boxH)));
         if (offScreen(a, reach)) return;
         SDL_FRect dst{a.x + ox, a.y + oy, boxW, boxH};
         copy(e->tex, dst, pl, SDL_FPoint{-ox, -oy}, SDL_Color{255, 255, 255, to8(alpha)});
@@ -595,8 +596,8 @@ struct Renderer::Impl {
         for (Object* o : list) {
             if (held) break;
             if (!o->label || !o->label->visible || o->label->text.empty() || !(o->label->color.a > 0)) continue;
-            if (std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() +
-                    uploadUs > budgetUs) {
+            if (std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() + uploadUs >
+                budgetUs) {
                 held = true;
                 FrameStats::waitedFor("labels");
                 break;

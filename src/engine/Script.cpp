@@ -228,7 +228,8 @@ void Script::exec(const std::vector<std::string>& tok, const std::string& rest) 
         step(toInt(tok[1], "frames"));
     } else if (cmd == "touch" || cmd == "press") {
         std::string name = rest;
-        if (auto c = name.find(" #"); c != std::string::npos && name.front() != '"') name.erase(name.find_last_not_of(" \t", c) + 1);
+        if (auto c = name.find(" #"); c != std::string::npos && name.front() != '"')
+            name.erase(name.find_last_not_of(" \t", c) + 1);
         if (name.empty()) throw ScriptError("usage: " + cmd + " NAME");
         touchPoint(unquote(name));
         Engine::queueInput(InputEvent{InputEvent::Kind::Press, pointerX_, pointerY_, {}});
@@ -283,7 +284,8 @@ void Script::exec(const std::vector<std::string>& tok, const std::string& rest) 
                 Store::setString(key, v.get<std::string>());
             } else if (v.is_number_integer()) {
                 const long long n = v.get<long long>();
-                if (n < INT_MIN || n > INT_MAX) throw ScriptError("a store integer is 32 bits: " + tok[2] + " is out of range");
+                if (n < INT_MIN || n > INT_MAX)
+                    throw ScriptError("a store integer is 32 bits: " + tok[2] + " is out of range");
                 Store::setInt(key, static_cast<int>(n));
             } else
                 throw ScriptError("a store value is an integer or a string");

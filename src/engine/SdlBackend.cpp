@@ -164,9 +164,7 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
 
     switch (e.type) {
     case SDL_QUIT:
-    case SDL_APP_TERMINATING:
-        out.push_back(InputEvent{K::Quit, 0, 0, {}});
-        break;
+    case SDL_APP_TERMINATING: out.push_back(InputEvent{K::Quit, 0, 0, {}}); break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         if (!onPicture(e.button.x * kx, e.button.y * ky)) {
@@ -230,15 +228,12 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
         else
             out.push_back(InputEvent{K::Text, 0, 0, e.text.text});
         break;
-    case SDL_TEXTEDITING:
-        out.push_back(InputEvent{K::Composing, 0, 0, e.edit.text});
-        break;
+    case SDL_TEXTEDITING: out.push_back(InputEvent{K::Composing, 0, 0, e.edit.text}); break;
     case SDL_TEXTEDITING_EXT:
         out.push_back(InputEvent{K::Composing, 0, 0, e.editExt.text ? e.editExt.text : ""});
         SDL_free(e.editExt.text);  // SDL hands ownership of the long text to the reader
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -423,8 +418,8 @@ Mix_Chunk* SdlBackend::chunkOf(const std::vector<std::uint8_t>& wav) const {
     if (wav.size() > 44 && std::equal(wav.begin(), wav.begin() + 4, "RIFF") &&
         std::equal(wav.begin() + 8, wav.begin() + 16, "WAVEfmt ") && u32(16) == 16 && u16(20) == 1 &&
         std::equal(wav.begin() + 36, wav.begin() + 40, "data") && u32(40) == wav.size() - 44 && wav.size() % 2 == 0 &&
-        mix_->querySpec(&rate, &format, &channels) == 1 && format == AUDIO_S16LSB && rate == static_cast<int>(u32(24)) &&
-        channels == static_cast<int>(u16(22)) && u16(34) == 16)
+        mix_->querySpec(&rate, &format, &channels) == 1 && format == AUDIO_S16LSB &&
+        rate == static_cast<int>(u32(24)) && channels == static_cast<int>(u16(22)) && u16(34) == 16)
         return mix_->quickLoadRaw(const_cast<Uint8*>(wav.data() + 44), static_cast<Uint32>(wav.size() - 44));
     return mix_->loadWavRw(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
 }

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Backend.h"
 #include "engine/Audio.h"
+#include "engine/Backend.h"
 #include "engine/Camera.h"
 #include "engine/MixLimiter.h"
 

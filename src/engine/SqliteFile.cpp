@@ -238,8 +238,8 @@ SqliteFile::Opened SqliteFile::open(const std::string& path, const Layout& layou
             o.note = fmt::format("{}: {} cannot be read ({}) and cannot be moved aside", what, path, why);
             v = Verdict::unavailable;
         } else {
-            o.note = fmt::format("{}: {} cannot be read ({}); it was moved to {} and a new one was started", what,
-                                 path, why, aside);
+            o.note = fmt::format("{}: {} cannot be read ({}); it was moved to {} and a new one was started", what, path,
+                                 why, aside);
             o.setAside = true;
             v = tryOpen(path, layout, o.db, why);
         }

@@ -42,8 +42,7 @@ public:
 
     // `what` starts the message ("store", "cloud"); `stamp` goes into a moved-aside file's name.
     // Throws std::runtime_error only when SQLite cannot even open a database in memory.
-    static Opened open(const std::string& path, const Layout& layout, const std::string& what,
-                       const std::string& stamp);
+    static Opened open(const std::string& path, const Layout& layout, const std::string& what, const std::string& stamp);
 
     static Verdict verdictOf(int rc);
 

@@ -87,7 +87,8 @@ Verdict failed(sqlite3* db, int rc, std::string& why) {
 // the record's writes: a start replays only records numbered after it, so a frame log older than the
 // database (its pages never synced) can never take the save back. A file of an earlier build lacks
 // the table; it is added at open, and such a file's log is replayed whole as that build did.
-constexpr const char* kFoldTable = "CREATE TABLE IF NOT EXISTS fold(id INTEGER PRIMARY KEY CHECK (id = 1), seq INTEGER NOT NULL)";
+constexpr const char* kFoldTable =
+    "CREATE TABLE IF NOT EXISTS fold(id INTEGER PRIMARY KEY CHECK (id = 1), seq INTEGER NOT NULL)";
 
 // Our layout: one table kv(key, value), the value column untyped so integers stay integers and
 // strings stay strings (even "123"), and the fold mark.
@@ -110,8 +111,7 @@ Verdict checkSchema(sqlite3* db, std::string& why) {
         return Verdict::broken;
     }
     std::string columns;
-    rc = run(db, "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('kv') ORDER BY cid)",
-             &columns);
+    rc = run(db, "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('kv') ORDER BY cid)", &columns);
     if (rc != SQLITE_OK) return failed(db, rc, why);
     if (columns != "key,value") {
         why = "the file holds a database that is not a save (no key/value table)";
@@ -140,7 +140,8 @@ bool prepareAll(sqlite3* db, Statements& st) {
     for (const auto& p : prepared) {
         // A file that cannot take the fold table (read-only) works without the mark.
         if (p.slot == &st.fold) {
-            if (sqlite3_prepare_v3(db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr) != SQLITE_OK) *p.slot = nullptr;
+            if (sqlite3_prepare_v3(db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr) != SQLITE_OK)
+                *p.slot = nullptr;
             continue;
         }
         if (sqlite3_prepare_v3(db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr) != SQLITE_OK) return false;
@@ -411,8 +412,9 @@ Cached decode(sqlite3_stmt* q, int col) {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, col));
         c.kind = Cached::Kind::text;
         // Kept as reads give it: a damaged save's huge value is not held whole.
-        if (t) c.s = Utf8::limited(std::string_view(t, static_cast<std::size_t>(sqlite3_column_bytes(q, col))),
-                                   Store::kMaxStringChars);
+        if (t)
+            c.s = Utf8::limited(std::string_view(t, static_cast<std::size_t>(sqlite3_column_bytes(q, col))),
+                                Store::kMaxStringChars);
     } else {
         c.kind = Cached::Kind::other;  // a value no int can hold, a real, a blob: not written by us
     }
@@ -597,7 +599,8 @@ std::vector<FrameLog::Frame> foldLeftovers(State& s, std::optional<std::uint64_t
     const std::uint64_t run = (last / kRunStep + 1) * kRunStep;
     std::string why;
     if (!s.d.applyAll(payloads, why, nullptr, run)) {
-        if (!frames.empty()) Log::warning(fmt::format("store: the frames of the last run cannot be saved yet: {}", why));
+        if (!frames.empty())
+            Log::warning(fmt::format("store: the frames of the last run cannot be saved yet: {}", why));
         // This run's frames follow the ones left, numbered on from them.
         s.log.setEnd(frames.empty() ? 0 : used);
         s.seq = last;

@@ -22,7 +22,8 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }  // namespace
 
 Synth::Synth(int rate, double seconds, bool loop)
-    : rate_(std::max(rate, 1000)), loop_(loop),
+    : rate_(std::max(rate, 1000)),
+      loop_(loop),
       buf_(static_cast<std::size_t>(std::max(0.0, seconds) * std::max(rate, 1000) + 0.5), 0.0f) {}
 
 void Synth::add(long index, float v) {

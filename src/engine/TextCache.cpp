@@ -89,8 +89,7 @@ TTF_Font* TextCache::emojiFont() {
     return f;
 }
 
-std::vector<TextCache::Run> TextCache::splitRuns(const std::string& line,
-                                                 const std::function<bool(char32_t)>& keepMain) {
+std::vector<TextCache::Run> TextCache::splitRuns(const std::string& line, const std::function<bool(char32_t)>& keepMain) {
     std::vector<Run> runs;
     bool afterJoiner = false;
     for (char32_t cp : Utf8::decode(line)) {
@@ -108,8 +107,7 @@ std::vector<TextCache::Run> TextCache::splitRuns(const std::string& line,
     return runs;
 }
 
-Image TextCache::compose(const std::string& given, int px, Color color, int outlinePx, Color outlineColor,
-                         HAlign align) {
+Image TextCache::compose(const std::string& given, int px, Color color, int outlinePx, Color outlineColor, HAlign align) {
     const std::string text = Utf8::limited(given, Label::kMaxChars);
     if (!ttf_ || text.empty() || px < 1) return Image();
     px = std::min(px, kMaxPx);
@@ -149,7 +147,8 @@ Image TextCache::compose(const std::string& given, int px, Color color, int outl
                 Image big;
                 {
                     std::lock_guard lock(Fonts::emojiLock());
-                    big = ImageIO::fromSurface(TTF_RenderUTF8_Blended(ef, run.text.c_str(), SDL_Color{255, 255, 255, 255}));
+                    big = ImageIO::fromSurface(
+                        TTF_RenderUTF8_Blended(ef, run.text.c_str(), SDL_Color{255, 255, 255, 255}));
                 }
                 if (big.empty()) continue;
                 int w = std::max(1, static_cast<int>(std::lround(big.w * static_cast<double>(px) / kEmojiPx)));
@@ -184,8 +183,8 @@ Image TextCache::compose(const std::string& given, int px, Color color, int outl
             int ly = static_cast<int>(li) * skip;
             for (const Piece& p : laid[li]) {
                 if (pass == 0 && !p.edge.empty())
-                    paint.draw(p.edge, static_cast<float>(lx + p.x), static_cast<float>(ly + p.y), static_cast<float>(p.edge.w),
-                               static_cast<float>(p.edge.h), edgeAlpha);
+                    paint.draw(p.edge, static_cast<float>(lx + p.x), static_cast<float>(ly + p.y),
+                               static_cast<float>(p.edge.w), static_cast<float>(p.edge.h), edgeAlpha);
                 else if (pass == 1)
                     paint.draw(p.fill, static_cast<float>(lx + p.x + outlinePx), static_cast<float>(ly + p.y + outlinePx),
                                static_cast<float>(p.fill.w), static_cast<float>(p.fill.h));
@@ -195,8 +194,8 @@ Image TextCache::compose(const std::string& given, int px, Color color, int outl
     return out;
 }
 
-const TextCache::Entry* TextCache::get(const std::string& given, int px, Color color, int outlinePx,
-                                       Color outlineColor, HAlign align) {
+const TextCache::Entry* TextCache::get(const std::string& given, int px, Color color, int outlinePx, Color outlineColor,
+                                       HAlign align) {
     const std::string text = Utf8::limited(given, Label::kMaxChars);
     if (!ttf_ || text.empty() || px < 1) return nullptr;
     px = std::min(px, kMaxPx);

@@ -70,15 +70,16 @@ struct Signs {
 
 // Signs that close a phrase, small kana and the long-vowel mark: a line never starts with one.
 const Signs kClosing{U'、', U'。', U'，', U'．', U'！', U'？', U'」', U'』', U'）', U'】', U'》', U'〉', U'…',
-                     U'‥', U'ー', U'～', U'・', U'：', U'；', U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ', U'ゃ',
+                     U'‥',  U'ー', U'～', U'・', U'：', U'；', U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ', U'ゃ',
                      U'ゅ', U'ょ', U'ゎ', U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ッ', U'ャ', U'ュ', U'ョ', U'ヮ',
-                     U'ヵ', U'ヶ', U'々', U'!', U'?', U'.', U',', U')', U']', U'}', U':', U';', U'\''};
+                     U'ヵ', U'ヶ', U'々', U'!',  U'?',  U'.',  U',',  U')',  U']',  U'}',  U':',  U';',  U'\''};
 // Opening brackets: a line never ends with one.
 const Signs kOpening{U'「', U'『', U'（', U'【', U'《', U'〈', U'(', U'[', U'{'};
 // Punctuation after which a new phrase begins.
 const Signs kEndsPhrase{U'、', U'。', U'！', U'？', U'」', U'』', U'）', U'】', U'!', U'?'};
 // Particles: the break after one, before the next word, is between phrases.
-const Signs kParticles{U'は', U'が', U'に', U'で', U'と', U'の', U'へ', U'も', U'や', U'か', U'ね', U'よ', U'ら', U'て'};
+const Signs kParticles{U'は', U'が', U'に', U'で', U'と', U'の', U'へ',
+                       U'も', U'や', U'か', U'ね', U'よ', U'ら', U'て'};
 // Particles after which a run of kana may break, before the next word written in kana. Others (か,
 // や, よ, ね, ら) are as often the inside of a word ("分かり", "より") as a particle.
 const Signs kKanaBreaks{U'は', U'が', U'に', U'で', U'と', U'の', U'へ', U'も', U'て', U'ば', U'を'};
@@ -86,16 +87,35 @@ const Signs kKanaBreaks{U'は', U'が', U'に', U'で', U'と', U'の', U'へ', 
 const Signs kPrefixes{U'お', U'ご', U'御'};
 
 // Words written in kana: a line never breaks inside one, and may break before or after one.
-constexpr std::u32string_view kKanaWords[] = {
-    U"ありがとうございます", U"ありがとう", U"もふもふ", U"とりあえず", U"とても", U"ひとつ", U"ごめんあそばせ",
-    U"なっしんぐ", U"にゃんこ", U"どんどん", U"たくさん", U"ぶっちゃけ", U"なんとなく", U"まだまだ", U"もう",
-    U"もっと", U"ちょっと", U"いつも", U"どうぞ", U"しかし", U"ついでに", U"みんな"};
+constexpr std::u32string_view kKanaWords[] = {U"ありがとうございます",
+                                              U"ありがとう",
+                                              U"もふもふ",
+                                              U"とりあえず",
+                                              U"とても",
+                                              U"ひとつ",
+                                              U"ごめんあそばせ",
+                                              U"なっしんぐ",
+                                              U"にゃんこ",
+                                              U"どんどん",
+                                              U"たくさん",
+                                              U"ぶっちゃけ",
+                                              U"なんとなく",
+                                              U"まだまだ",
+                                              U"もう",
+                                              U"もっと",
+                                              U"ちょっと",
+                                              U"いつも",
+                                              U"どうぞ",
+                                              U"しかし",
+                                              U"ついでに",
+                                              U"みんな"};
 // Endings written in kana that hold a particle's letter ("で", "と", "も", ...): they belong to the
 // word before them, and a line never breaks inside one.
-constexpr std::u32string_view kKanaEndings[] = {
-    U"ございます", U"ございません", U"ください", U"でしょう", U"でした", U"です", U"でき", U"ので", U"もの",
-    U"はず", U"ながら", U"ばかり", U"はじめ", U"ところ", U"こと", U"まで", U"から", U"けど", U"など", U"でも",
-    U"いただ", U"ましょう", U"ません", U"ました", U"ます"};
+constexpr std::u32string_view kKanaEndings[] = {U"ございます", U"ございません", U"ください", U"でしょう", U"でした",
+                                                U"です",       U"でき",         U"ので",     U"もの",     U"はず",
+                                                U"ながら",     U"ばかり",       U"はじめ",   U"ところ",   U"こと",
+                                                U"まで",       U"から",         U"けど",     U"など",     U"でも",
+                                                U"いただ",     U"ましょう",     U"ません",   U"ました",   U"ます"};
 
 enum class Script { Kanji, Hiragana, Katakana, Latin, Other };
 
@@ -115,7 +135,8 @@ bool at(std::u32string_view cps, std::size_t from, std::u32string_view w) {
 
 // Whether one of the kana words or endings spans the break before cps[i].
 bool insideKanaWord(std::u32string_view cps, std::size_t i) {
-    for (const auto& list : {std::span<const std::u32string_view>(kKanaWords), std::span<const std::u32string_view>(kKanaEndings)})
+    for (const auto& list :
+         {std::span<const std::u32string_view>(kKanaWords), std::span<const std::u32string_view>(kKanaEndings)})
         for (std::u32string_view w : list)
             for (std::size_t k = 1; k < w.size() && k <= i; ++k)
                 if (at(cps, i - k, w)) return true;
@@ -381,7 +402,8 @@ TextLayout::Fit TextLayout::fitNow(const std::string& text, float w, float h, fl
         std::size_t from = 0;
         while (true) {
             std::size_t nl = text.find('\n', from);
-            widest = std::max(widest, widthEm(std::string_view(text).substr(from, nl == std::string::npos ? nl : nl - from)));
+            widest = std::max(widest,
+                              widthEm(std::string_view(text).substr(from, nl == std::string::npos ? nl : nl - from)));
             if (nl == std::string::npos) break;
             ++count;
             from = nl + 1;

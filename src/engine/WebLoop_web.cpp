@@ -8,12 +8,12 @@
 #include <thread>
 
 #include "engine/Camera.h"
-#include "engine/FrameQueue.h"
-#include "engine/SdlBackend.h"
-#include "engine/TouchArea.h"
-#include "engine/InputEvent.h"
 #include "engine/Engine.h"
+#include "engine/FrameQueue.h"
+#include "engine/InputEvent.h"
+#include "engine/SdlBackend.h"
 #include "engine/Store.h"
+#include "engine/TouchArea.h"
 
 // The page's side (web/mofu-lib.js).
 extern "C" {
@@ -183,5 +183,7 @@ EMSCRIPTEN_KEEPALIVE const char* mofu_where(const char* name) {
 EMSCRIPTEN_KEEPALIVE void mofu_flush_files() { std::fflush(nullptr); }
 
 // The browser's back gesture (the page's history entry) is the back key.
-EMSCRIPTEN_KEEPALIVE void mofu_back() { eng::Engine::queueInput(eng::InputEvent{eng::InputEvent::Kind::Back, 0, 0, {}}); }
+EMSCRIPTEN_KEEPALIVE void mofu_back() {
+    eng::Engine::queueInput(eng::InputEvent{eng::InputEvent::Kind::Back, 0, 0, {}});
+}
 }

@@ -13,13 +13,13 @@
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/SceneKit.h"
+#include "scenes/Palette.h"
 #include "scenes/ScreenScenes.h"
 #include "screens/Menu_mgr.h"
 #include "versus/Neko_Arr.h"
 #include "versus/Result_button.h"
 #include "versus/Result_panel.h"
 #include "versus/Result_str.h"
-#include "scenes/Palette.h"
 
 namespace {
 

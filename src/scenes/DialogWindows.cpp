@@ -7,6 +7,7 @@
 #include "engine/SceneKit.h"
 #include "engine/TextInput.h"
 #include "engine/Toggle.h"
+#include "scenes/Palette.h"
 #include "screens/DialogArt.h"
 #include "screens/DialogSound.h"
 #include "screens/answer.h"
@@ -18,7 +19,6 @@
 #include "screens/dialog_name.h"
 #include "screens/volume_button.h"
 #include "state/Main.h"
-#include "scenes/Palette.h"
 
 namespace {
 using eng::Color;
@@ -91,7 +91,9 @@ struct Builder {
         p->touch.emplace();
         p->touch->size = {w, h};
     }
-    void title(float y, float size = 46) { d->title = text("Title", 0, y, 820, size * 1.3f, size, kWhite, 5, kRibbonInk); }
+    void title(float y, float size = 46) {
+        d->title = text("Title", 0, y, 820, size * 1.3f, size, kWhite, 5, kRibbonInk);
+    }
     // The confirm and cancel buttons; the cancel one only in two-button windows.
     void buttons(float y, bool two) {
         Color outline = Color::rgba(214, 92, 122);
@@ -266,8 +268,8 @@ void settingsWindow(Object& o) {
         b.done(meter);
         b.button<volume_button>("vol_" + k + "_down", -80, r.y, "dlg/small", 110, 100, 48, kInk, 0, kWhite)
             .o->label->text = "－";
-        b.button<volume_button>("vol_" + k + "_up", 300, r.y, "dlg/small", 110, 100, 48, kInk, 0, kWhite)
-            .o->label->text = "＋";
+        b.button<volume_button>("vol_" + k + "_up", 300, r.y, "dlg/small", 110, 100, 48, kInk, 0, kWhite).o->label->text =
+            "＋";
     }
     b.buttons(-290, false);
 }

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/SceneKit.h"
+#include "scenes/Palette.h"
 #include "screens/Back.h"
 #include "screens/Exit_button.h"
 #include "screens/Gate.h"
@@ -17,22 +18,21 @@
 #include "screens/Mask_start.h"
 #include "screens/Menu_mgr.h"
 #include "screens/Mode.h"
+#include "screens/OpponentArt.h"
 #include "screens/ScreenArt.h"
 #include "screens/ScreenSound.h"
 #include "screens/Setting.h"
+#include "screens/Staff.h"
 #include "screens/Stage.h"
 #include "screens/Stage_neko.h"
-#include "screens/Staff.h"
 #include "screens/Title.h"
 #include "screens/Title_mgr.h"
 #include "state/Main.h"
+#include "versus/Player.h"
 #include "versus/Preparation.h"
 #include "versus/Preparation_button.h"
-#include "screens/OpponentArt.h"
-#include "versus/Player.h"
 #include "versus/Preparation_mask.h"
 #include "versus/VS_Stage.h"
-#include "scenes/Palette.h"
 
 namespace {
 using eng::Color;
@@ -67,8 +67,8 @@ void cardResource(Object& o) {
     o.touch.emplace();
     o.touch->size = {230, 300};
     for (int i = 0; i < 5; ++i) {
-        Object* k = SceneKit::picture("kind" + std::to_string(i), &o, {0, 0, 0}, "scr/card" + std::to_string(i < 4 ? i : 0),
-                            {240, 312}, 100);
+        Object* k = SceneKit::picture("kind" + std::to_string(i), &o, {0, 0, 0},
+                                      "scr/card" + std::to_string(i < 4 ? i : 0), {240, 312}, 100);
         k->sprite->visible = false;
         st->kind[i] = k;
         done(k);
@@ -102,7 +102,8 @@ void setButton(Object* anchor, const std::string& name, const std::string& icon)
 }
 
 void modeButton(const std::string& name, const std::string& caption) {
-    Object* b = SceneKit::picture(name, nullptr, {0, -750, -5}, name == "mode1" ? "scr/mode1" : "scr/mode2", {560, 150}, 60);
+    Object* b = SceneKit::picture(name, nullptr, {0, -750, -5}, name == "mode1" ? "scr/mode1" : "scr/mode2", {560, 150},
+                                  60);
     b->touch.emplace();
     b->touch->size = {540, 140};
     b->add<Mode>();
@@ -162,8 +163,7 @@ void opponentPanel() {
             e->sprite->size = {260, 260};
             e->sprite->order = 30;
             e->touch->size = {240, 240};
-            done(SceneKit::text("vsaction", e, {0, 0, 0}, "", 54, kWhite, 33, 5,
-                                Color::rgba(215, 90, 125)));
+            done(SceneKit::text("vsaction", e, {0, 0, 0}, "", 54, kWhite, 33, 5, Color::rgba(215, 90, 125)));
         }
         done(e);
     }

@@ -28,9 +28,10 @@ Image plush(int w, int h, Color base, float radius, bool stitch) {
     float m = 5;
     p.roundRect(m, m + 4, w - m, h - m + 2, radius, kShadow, 5);
     p.roundRect(m, m, w - m, h - m - 2, radius, base, 1.5f);
-    p.fillSdf(m, m, w - m, h * 0.5f,
-              [&](float x, float y) { return Paint::sdRoundRect(x, y, m + 5, m + 3, w - m - 5, h * 0.46f, radius - 5); },
-              [&](float, float y) { return Paint::withAlpha(rgb(255, 255, 255), 0.32f * (1 - y / (h * 0.46f))); }, 6);
+    p.fillSdf(
+        m, m, w - m, h * 0.5f,
+        [&](float x, float y) { return Paint::sdRoundRect(x, y, m + 5, m + 3, w - m - 5, h * 0.46f, radius - 5); },
+        [&](float, float y) { return Paint::withAlpha(rgb(255, 255, 255), 0.32f * (1 - y / (h * 0.46f))); }, 6);
     if (stitch) {
         Color s = Paint::withAlpha(Paint::tone(base, 1.3f), 0.95f);
         float in = m + 7;
@@ -63,12 +64,13 @@ Image checkBox(int n) {
     Paint p(img);
     p.roundRect(4, 6, n - 4, n - 2, n * 0.25f, kShadow, 4);
     p.roundRect(4, 4, n - 4, n - 6, n * 0.25f, rgb(255, 255, 255), 1.5f);
-    p.fillSdf(0, 0, n, n,
-              [&](float x, float y) {
-                  float d = Paint::sdRoundRect(x, y, 4, 4, n - 4, n - 6, n * 0.25f);
-                  return std::fabs(d + 2.5f) - 2.5f;
-              },
-              [&](float, float) { return rgb(250, 160, 185); }, 1.2f);
+    p.fillSdf(
+        0, 0, n, n,
+        [&](float x, float y) {
+            float d = Paint::sdRoundRect(x, y, 4, 4, n - 4, n - 6, n * 0.25f);
+            return std::fabs(d + 2.5f) - 2.5f;
+        },
+        [&](float, float) { return rgb(250, 160, 185); }, 1.2f);
     return img;
 }
 
@@ -92,14 +94,15 @@ void paw(Paint& p, float cx, float cy, float s, Color c) {
 }
 
 void heart(Paint& p, float cx, float cy, float s, Color c) {
-    p.fillSdf(cx - s, cy - s, cx + s, cy + s,
-              [&](float x, float y) {
-                  float u = (x - cx) / s, v = (y - cy) / s + 0.15f;
-                  float a = u * u + v * v - 0.36f;
-                  float f = a * a * a - u * u * (-v) * (-v) * (-v) * 0.9f;
-                  return f * s * 8;
-              },
-              [&](float, float) { return c; }, 1.5f);
+    p.fillSdf(
+        cx - s, cy - s, cx + s, cy + s,
+        [&](float x, float y) {
+            float u = (x - cx) / s, v = (y - cy) / s + 0.15f;
+            float a = u * u + v * v - 0.36f;
+            float f = a * a * a - u * u * (-v) * (-v) * (-v) * 0.9f;
+            return f * s * 8;
+        },
+        [&](float, float) { return c; }, 1.5f);
 }
 
 }  // namespace
@@ -128,8 +131,8 @@ Image DialogArt::panel(int w, int h, bool ribbon) {
 }
 
 Image DialogArt::day(int d) {
-    static const Color base[6] = {rgb(0, 0, 0), rgb(255, 196, 210), rgb(255, 214, 150), rgb(190, 226, 180),
-                                  rgb(176, 208, 246), rgb(222, 196, 246)};
+    static const Color base[6] = {rgb(0, 0, 0),       rgb(255, 196, 210), rgb(255, 214, 150),
+                                  rgb(190, 226, 180), rgb(176, 208, 246), rgb(222, 196, 246)};
     int n = 64;
     Image img(n, n);
     Paint p(img);
@@ -175,7 +178,7 @@ void DialogArt::registerAll() {
         bool ribbon;
     };
     // One panel per window shape, so no window is drawn stretched.
-    static const Size kPanels[] = {{"dlg/panel_msg", 960, 820, true},  {"dlg/panel_tut1", 980, 900, true},
+    static const Size kPanels[] = {{"dlg/panel_msg", 960, 820, true},   {"dlg/panel_tut1", 980, 900, true},
                                    {"dlg/panel_tut2", 980, 360, false}, {"dlg/panel_name", 960, 820, true},
                                    {"dlg/panel_rank", 960, 1140, true}, {"dlg/panel_logbo", 960, 1160, true},
                                    {"dlg/panel_enq", 960, 1040, true},  {"dlg/panel_help", 960, 1040, true}};

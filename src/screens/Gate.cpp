@@ -13,7 +13,6 @@
 #include "screens/ScreenArt.h"
 #include "state/Main.h"
 
-
 namespace {
 // A door's picture is this many local units across; at the resting scale of 80 it covers the canvas.
 constexpr float kDoorW = 15.0f;
@@ -123,8 +122,7 @@ void Gate::step() {
             tmp.x = restX(1);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     apply();
 }

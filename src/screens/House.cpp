@@ -5,7 +5,6 @@
 #include "engine/Object.h"
 #include "screens/Menu_mgr.h"
 
-
 void House::start() {
     tmp = object().pos;
     tmp.x = Menu_mgr::mode == 2 ? 0.0f : 1500.0f;

@@ -178,7 +178,8 @@ void Menu_mgr::labels() {
     if (stage > 0 && stage <= 20) {
         const int s = stage;
         show(point, shownPoint_, {1, Main::point[s]}, [&] { return std::to_string(Main::point[s]) + "P"; });
-        show(bullet, shownBullet_, {1, Main::bullet[s]}, [&] { return std::to_string(Main::bullet[s]) + "回もふれます"; });
+        show(bullet, shownBullet_, {1, Main::bullet[s]},
+             [&] { return std::to_string(Main::bullet[s]) + "回もふれます"; });
         show(qua, shownQua_, {1, Main::qua[s]}, [&] { return std::to_string(Main::qua[s]) + "匹隠れています"; });
         show(hex, shownHex_, {1, Main::hex[s]},
              [&] { return std::to_string(Main::hex[s]) + "×" + std::to_string(Main::hex[s]); });
@@ -213,7 +214,8 @@ void Menu_mgr::labels() {
     bool debugName = false;
 #if __has_include("ads/BASE.h")
     if (Main::debug) {
-        setText(myname, std::to_string(BASE::inter) + " " + std::to_string(BASE::banner) + " " + std::to_string(BASE::reword));
+        setText(myname,
+                std::to_string(BASE::inter) + " " + std::to_string(BASE::banner) + " " + std::to_string(BASE::reword));
         debugName = true;
     }
 #endif

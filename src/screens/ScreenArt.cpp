@@ -20,9 +20,10 @@ Image plushPanel(int w, int h, Color base, float radius, bool stitch = true) {
     float m = 6;
     p.roundRect(m, m + 4, w - m, h - m + 2, radius, Paint::withAlpha(rgb(120, 80, 90), 0.25f), 6);
     p.roundRect(m, m, w - m, h - m - 2, radius, base, 1.5f);
-    p.fillSdf(m, m, w - m, h * 0.5f,
-              [&](float x, float y) { return Paint::sdRoundRect(x, y, m + 6, m + 4, w - m - 6, h * 0.45f, radius - 6); },
-              [&](float, float y) { return Paint::withAlpha(rgb(255, 255, 255), 0.28f * (1 - y / (h * 0.45f))); }, 8);
+    p.fillSdf(
+        m, m, w - m, h * 0.5f,
+        [&](float x, float y) { return Paint::sdRoundRect(x, y, m + 6, m + 4, w - m - 6, h * 0.45f, radius - 6); },
+        [&](float, float y) { return Paint::withAlpha(rgb(255, 255, 255), 0.28f * (1 - y / (h * 0.45f))); }, 8);
     if (stitch) {
         Color s = Paint::withAlpha(Paint::tone(base, 1.35f), 0.9f);
         float in = m + 9;
@@ -65,8 +66,7 @@ struct Kind {
     int ears;  // 0 cat, 1 round, 2 none, 3 long, 4 horns, 5 crest
 };
 const Kind kKinds[21] = {
-    {rgb(255, 255, 255), rgb(255, 255, 255), 2},
-    {rgb(255, 214, 170), rgb(255, 170, 120), 0},  // にゃんこ
+    {rgb(255, 255, 255), rgb(255, 255, 255), 2}, {rgb(255, 214, 170), rgb(255, 170, 120), 0},  // にゃんこ
     {rgb(250, 250, 250), rgb(70, 70, 80), 1},     // パンダ
     {rgb(90, 100, 130), rgb(255, 200, 90), 2},    // ペンギン
     {rgb(170, 230, 180), rgb(255, 220, 120), 4},  // りゅう
@@ -164,7 +164,10 @@ Image ScreenArt::creature(int id, int n) {
         float ex = c + dx * r * 0.72f, ey = c - r * 0.78f;
         switch (k.ears) {
         case 0:
-            p.polygon({{ex - r * 0.3f, ey + r * 0.2f}, {ex + dx * r * 0.05f, ey - r * 0.45f}, {ex + r * 0.3f, ey + r * 0.2f}}, k.body);
+            p.polygon({{ex - r * 0.3f, ey + r * 0.2f},
+                       {ex + dx * r * 0.05f, ey - r * 0.45f},
+                       {ex + r * 0.3f, ey + r * 0.2f}},
+                      k.body);
             p.polygon({{ex - r * 0.15f, ey + r * 0.1f}, {ex, ey - r * 0.22f}, {ex + r * 0.15f, ey + r * 0.1f}}, k.accent);
             break;
         case 1:
@@ -175,29 +178,28 @@ Image ScreenArt::creature(int id, int n) {
             p.ellipse(ex, ey - r * 0.25f, r * 0.14f, r * 0.4f, k.body, 1.5f);
             p.ellipse(ex, ey - r * 0.25f, r * 0.07f, r * 0.28f, k.accent, 1.5f);
             break;
-        case 4:
-            p.ellipse(ex, ey - r * 0.1f, r * 0.09f, r * 0.3f, k.accent, 1.5f, dx * 20);
-            break;
-        default:
-            break;
+        case 4: p.ellipse(ex, ey - r * 0.1f, r * 0.09f, r * 0.3f, k.accent, 1.5f, dx * 20); break;
+        default: break;
         }
     };
     // Soft drop shadow, then the fluffy body with a fuzzy rim.
     p.ellipse(c, c + r * 1.02f, r * 0.8f, r * 0.16f, Paint::withAlpha(rgb(100, 70, 80), 0.25f), 6);
     ear(-1);
     ear(1);
-    p.fillSdf(0, 0, n, n,
-              [&](float x, float y) {
-                  float a = std::atan2(y - c, x - c);
-                  return Paint::sdCircle(x, y, c, c, r) + 2.5f * std::sin(a * 18);
-              },
-              [&](float x, float y) {
-                  float l = 1.08f - 0.22f * ((x - c) + (y - c)) / (2 * r);
-                  return Paint::tone(k.body, l);
-              },
-              1.5f);
+    p.fillSdf(
+        0, 0, n, n,
+        [&](float x, float y) {
+            float a = std::atan2(y - c, x - c);
+            return Paint::sdCircle(x, y, c, c, r) + 2.5f * std::sin(a * 18);
+        },
+        [&](float x, float y) {
+            float l = 1.08f - 0.22f * ((x - c) + (y - c)) / (2 * r);
+            return Paint::tone(k.body, l);
+        },
+        1.5f);
     if (k.ears == 5)
-        for (int i = -1; i <= 1; ++i) p.ellipse(c + i * r * 0.22f, c - r * 1.02f, r * 0.1f, r * 0.22f, k.accent, 1.5f, i * 18.0f);
+        for (int i = -1; i <= 1; ++i)
+            p.ellipse(c + i * r * 0.22f, c - r * 1.02f, r * 0.1f, r * 0.22f, k.accent, 1.5f, i * 18.0f);
     if (id == 2) {  // panda patches
         p.ellipse(c - r * 0.38f, c - r * 0.02f, r * 0.2f, r * 0.26f, k.accent, 2, 30);
         p.ellipse(c + r * 0.38f, c - r * 0.02f, r * 0.2f, r * 0.26f, k.accent, 2, -30);
@@ -221,7 +223,9 @@ Image ScreenArt::creature(int id, int n) {
     return img;
 }
 
-Image ScreenArt::panel(int w, int h, Color base, float radius, bool stitch) { return plushPanel(w, h, base, radius, stitch); }
+Image ScreenArt::panel(int w, int h, Color base, float radius, bool stitch) {
+    return plushPanel(w, h, base, radius, stitch);
+}
 
 Image ScreenArt::button(int px, Color base) { return roundButton(px, base); }
 
@@ -277,10 +281,11 @@ void ScreenArt::registerAll() {
 }
 
 std::vector<std::string> ScreenArt::menuPictures(int cards) {
-    std::vector<std::string> names{"scr/menu_bg", "scr/card0", "scr/card1", "scr/card2",  "scr/card3",  "scr/mode1",
-                                   "scr/mode2",   "scr/badge", "scr/set",   "scr/header", "scr/exit",   "scr/house",
-                                   "scr/panel",   "scr/btn_start", "scr/btn_prev", "scr/white", "vs/",    "dlg/btn_y",
-                                   "dlg/btn_n",   "scr/door1", "scr/door2", "scr/door3"};
+    std::vector<std::string> names{"scr/menu_bg", "scr/card0", "scr/card1", "scr/card2",     "scr/card3",
+                                   "scr/mode1",   "scr/mode2", "scr/badge", "scr/set",       "scr/header",
+                                   "scr/exit",    "scr/house", "scr/panel", "scr/btn_start", "scr/btn_prev",
+                                   "scr/white",   "vs/",       "dlg/btn_y", "dlg/btn_n",     "scr/door1",
+                                   "scr/door2",   "scr/door3"};
     for (int id = 1; id <= cards && id <= 20; ++id) names.push_back("scr/neko/" + std::to_string(id));
     return names;
 }

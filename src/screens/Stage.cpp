@@ -15,10 +15,10 @@
 #include "state/Main.h"
 
 namespace {
-const char* const kNames[21] = {"",         "にゃんこ",   "パンダ",     "ペンギン", "りゅう",   "ミーアキャット",
-                                "リス",     "ナマケモノ", "アルパカ",   "イルカ",   "ニワトリ", "ダチョウ",
-                                "クジャク", "ヘビ",       "シロクマ",   "りゅうぐう", "タツノオトシゴ",
-                                "ライオン", "キリン",     "イグアナ",   "ネッシー"};
+const char* const kNames[21] = {"",         "にゃんこ",   "パンダ",   "ペンギン",   "りゅう",         "ミーアキャット",
+                                "リス",     "ナマケモノ", "アルパカ", "イルカ",     "ニワトリ",       "ダチョウ",
+                                "クジャク", "ヘビ",       "シロクマ", "りゅうぐう", "タツノオトシゴ", "ライオン",
+                                "キリン",   "イグアナ",   "ネッシー"};
 const eng::Vec3 kChosen{0, 270, 0};
 
 // The chosen card is drawn over the others: every drawable under it moves up by `d`.
@@ -78,7 +78,8 @@ void Stage::start() {
         if (num >= 1 && num <= 20 && Main::user_card[k] == num && Main::neko_have[num] < 1) Main::user_card[k] = 0;
     setText(cat, cardName(num));
     // A long name shrinks to stay inside its band rather than spill past the card's edges.
-    if (cat && cat->label) cat->label->size = std::min(kNameSize, kNameWidth / std::max(1.0f, eng::TextLayout::widthEm(cardName(num))));
+    if (cat && cat->label)
+        cat->label->size = std::min(kNameSize, kNameWidth / std::max(1.0f, eng::TextLayout::widthEm(cardName(num))));
     setText(point, num >= 1 && num <= 20 ? std::to_string(Main::point[num]) : "");
 }
 
@@ -98,8 +99,8 @@ void Stage::moveHome() {
     // below its home, sounds on its first move.
     if (approach(tmp.x, tmp1.x, tmp0.x) && !fix) Sound();
     approach(tmp.y, tmp1.y, tmp0.y);
-    if (tmp.x - tmp1.x <= tmp0.x && tmp0.x <= tmp.x + tmp1.x && tmp.y - tmp1.y <= tmp0.y &&
-        tmp0.y <= tmp.y + tmp1.y && !fix)
+    if (tmp.x - tmp1.x <= tmp0.x && tmp0.x <= tmp.x + tmp1.x && tmp.y - tmp1.y <= tmp0.y && tmp0.y <= tmp.y + tmp1.y &&
+        !fix)
         Sound();
 }
 

@@ -122,8 +122,7 @@ void dialog::step() {
             apply();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

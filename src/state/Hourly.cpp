@@ -73,7 +73,9 @@ int stakeToWin() {
 bool wellFormedHour(const std::string& h) {
     if (h.size() != 13) return false;
     for (std::size_t i = 0; i < h.size(); ++i) {
-        const bool sep = i == 4 || i == 7 ? h[i] == '/' : i == 10 ? h[i] == '-' : std::isdigit(static_cast<unsigned char>(h[i])) != 0;
+        const bool sep = i == 4 || i == 7 ? h[i] == '/'
+                         : i == 10        ? h[i] == '-'
+                                          : std::isdigit(static_cast<unsigned char>(h[i])) != 0;
         if (!sep) return false;
     }
     return true;

@@ -252,7 +252,8 @@ void Main::dialogRequests() {
     }
     if (!eng::Engine::hasResource(entry->resource)) {
         // A program built without that window: the request stays in the slot, unserved, said once.
-        if (unserved != wanted) eng::Log::warning("dialog request not served, no window " + std::string(entry->resource) + ": " + wanted);
+        if (unserved != wanted)
+            eng::Log::warning("dialog request not served, no window " + std::string(entry->resource) + ": " + wanted);
         unserved = wanted;
         return;
     }
@@ -312,7 +313,8 @@ void Main::loadFrame() {
         uclass = debug ? 0 : SafeRead::clamped("uclass", 0, SafeRead::kCounterMax);
         game_col = SafeRead::clamped("game_col", 0, SafeRead::kCounterMax);
         game_ver = SafeRead::clamped("game_ver", 0, SafeRead::kCounterMax);
-        for (int id = 1; id <= 20; ++id) neko_have[id] = SafeRead::clamped("neko_have_" + std::to_string(id), 0, 80);  // no class owns more
+        for (int id = 1; id <= 20; ++id)
+            neko_have[id] = SafeRead::clamped("neko_have_" + std::to_string(id), 0, 80);  // no class owns more
         if (debug) {
             for (int id = 1; id <= 20; ++id) neko_have[id] = 1;
             ver_s = true;

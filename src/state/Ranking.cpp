@@ -95,8 +95,9 @@ void Ranking::Rank_people() {
                         const auto i = static_cast<std::size_t>(r - 1);
                         Main::rank[r] = skip + r;
                         // Another device wrote it: no longer than a name the input takes.
-                        Main::rank_n[r] =
-                            i < points.size() ? eng::Utf8::limited(rows[i]->text("03name"), Main::kNameChars) : std::string();
+                        Main::rank_n[r] = i < points.size()
+                                              ? eng::Utf8::limited(rows[i]->text("03name"), Main::kNameChars)
+                                              : std::string();
                         Main::rank_p[r] = i < points.size() ? points[i] : 0;
                     }
                     Main::limit_r = 1;

@@ -176,11 +176,20 @@ void Neko_Arr::adj() {
     // The picture is centred on the shape's box, but a shape's anchor is not always its lower-left
     // cell: move the anchor so the cells lie under the picture.
     switch (c) {
-        case 9: case 13: case 16: y += 1; break;
-        case 11: case 18: y -= 1; break;
-        case 12: case 15: case 17: x -= 1; break;
-        case 14: case 19: x -= 1; y += 1; break;
-        default: break;
+    case 9:
+    case 13:
+    case 16: y += 1; break;
+    case 11:
+    case 18: y -= 1; break;
+    case 12:
+    case 15:
+    case 17: x -= 1; break;
+    case 14:
+    case 19:
+        x -= 1;
+        y += 1;
+        break;
+    default: break;
     }
     object().pos = tmp;
     placedFrame = eng::Engine::frameCount();
@@ -193,7 +202,8 @@ void Neko_Arr::placeOutlines() {
     const auto cells = Game_mgr::shape(creature());
     for (std::size_t i = 0; i < outlines.size() && i < cells.size(); ++i) {
         // Where the cell's tile stands, in the piece's own units.
-        const float cx = kCell * static_cast<float>(x + cells[i].first), cy = kCell * static_cast<float>(y + cells[i].second);
+        const float cx = kCell * static_cast<float>(x + cells[i].first),
+                    cy = kCell * static_cast<float>(y + cells[i].second);
         outlines[i]->pos = {(cx - tmp.x) / size.x, (cy - tmp.y) / size.y, 0};
     }
 }

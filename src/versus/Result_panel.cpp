@@ -5,7 +5,6 @@
 #include "engine/Fields.h"
 #include "engine/Object.h"
 
-
 void Result_panel::created() {
     sta = kIdle;
     tmp = object().pos;

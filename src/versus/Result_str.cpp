@@ -9,7 +9,6 @@
 #include "state/MenuState.h"
 #include "versus/Result_panel.h"
 
-
 void Result_str::created() {
     sta = kIdle;
     object().pos.x = 1400;

@@ -147,10 +147,12 @@ TEST_F(AdNetwork, InterstitialShowsOnceItsArtIsPainted) {
     tap("ad_inter_close");
     EXPECT_EQ(count("ad_inter"), 2) << "nothing to press yet";
     letGo();
-    ASSERT_TRUE(until([&] {
-        eng::Assets::waitAsked();
-        return ad->sprite->visible;
-    }, 20));
+    ASSERT_TRUE(until(
+        [&] {
+            eng::Assets::waitAsked();
+            return ad->sprite->visible;
+        },
+        20));
     EXPECT_TRUE(Engine::find("adv_hero")->sprite->visible);
     EXPECT_TRUE(Engine::find("ad_inter_close")->sprite->visible);
     tap("ad_inter_close");

@@ -44,8 +44,8 @@ TEST_F(AdSchedule, StartUsesTestValuesOnlyForASwitchOfOneAndEnablesTheNetworksOn
 // The test values have the settings' forms: a real network's client would take either.
 TEST_F(AdSchedule, TestValuesHaveTheFormsOfTheSettings) {
     auto digits = [](const std::string& s) { return s.find_first_not_of("0123456789") == std::string::npos; };
-    for (const char* id : {BASE::kTestBannerAdnetId, BASE::kTestInterAdnetId, BASE::kTestRewordAdnetId,
-                           BASE::banner_adnet_id.c_str()}) {
+    for (const char* id :
+         {BASE::kTestBannerAdnetId, BASE::kTestInterAdnetId, BASE::kTestRewordAdnetId, BASE::banner_adnet_id.c_str()}) {
         std::string s = id;
         ASSERT_EQ(s.size(), 38u) << s;
         EXPECT_EQ(s.substr(0, 11), BASE::banner_adnet_id.substr(0, 11)) << "the network's publisher prefix";
@@ -134,12 +134,9 @@ TEST_F(AdSchedule, StoredPeriodsAtStart) {
         std::string field;
     };
     const Case cases[] = {
-        {"2026/12/22 10:00:01", true, "2026/12/22 10:00:01"},
-        {"2026/12/23 06:00:00", true, "2026/12/23 06:00:00"},
-        {"2026/12/22 09:59:59", false, "2026/12/22 09:59:59"},
-        {"2026/12/22 10:00:00", false, "2026/12/22 10:00:00"},
-        {"2025/01/01 00:00:00", false, "2025/01/01 00:00:00"},
-        {"tomorrow", false, "2026/12/22 10:00:00"},
+        {"2026/12/22 10:00:01", true, "2026/12/22 10:00:01"},  {"2026/12/23 06:00:00", true, "2026/12/23 06:00:00"},
+        {"2026/12/22 09:59:59", false, "2026/12/22 09:59:59"}, {"2026/12/22 10:00:00", false, "2026/12/22 10:00:00"},
+        {"2025/01/01 00:00:00", false, "2025/01/01 00:00:00"}, {"tomorrow", false, "2026/12/22 10:00:00"},
         {"2026/13/01 00:00:00", false, "2026/12/22 10:00:00"},
     };
     const char* keys[] = {"inter_adnet_t", "banner_t", "reword_adnet_t"};
@@ -215,8 +212,7 @@ TEST_F(AdSchedule, BannerWishFollowsTheScreensUntilGivenUp) {
         {false, 0, 3, 0, 0, 0},   // nothing wanted
         {false, -1, 4, -2, 0, 1}, // opened by the player: given up
         {true, -2, 3, -2, 0, 0},  // given up stays given up
-        {false, -2, 3, -2, 0, 0},
-        {true, -1, 3, -1, 0, 0},  // opened, while the screens still want it: waits for them
+        {false, -2, 3, -2, 0, 0}, {true, -1, 3, -1, 0, 0},  // opened, while the screens still want it: waits for them
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.show) + " " + std::to_string(c.banner) + " " + std::to_string(c.sta));

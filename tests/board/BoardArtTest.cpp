@@ -208,8 +208,8 @@ TEST(ArtPreview, WriteContactSheets) {
     for (const std::string& n : BoardSound::clipNames()) {
         std::string file = n;
         std::replace(file.begin(), file.end(), '/', '_');
-        std::ofstream(TestDir::scratch() / (file + ".wav"), std::ios::binary) << std::string(
-            reinterpret_cast<const char*>(BoardSound::make(n).data()), BoardSound::make(n).size());
+        std::ofstream(TestDir::scratch() / (file + ".wav"), std::ios::binary)
+            << std::string(reinterpret_cast<const char*>(BoardSound::make(n).data()), BoardSound::make(n).size());
     }
     // A board as the game would show it: floor, tray, tiles, some uncovered creatures and effects.
     {

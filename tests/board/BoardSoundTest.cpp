@@ -18,9 +18,9 @@ TEST(BoardSoundTest, ClipsAreMono16BitWavsOfSensibleLength) {
         const char* name;
         double minSec, maxSec;
     };
-    const Expect table[] = {{"se/tap", 0.05, 0.5},   {"se/reveal", 0.2, 1.5}, {"jingle/start", 0.5, 2}, {"jingle/0", 0.8, 4},
-                            {"jingle/1", 0.8, 4},    {"jingle/2", 0.8, 4},    {"bgm/1", 15, 30},
-                            {"bgm/2", 15, 30}};
+    const Expect table[] = {{"se/tap", 0.05, 0.5}, {"se/reveal", 0.2, 1.5}, {"jingle/start", 0.5, 2},
+                            {"jingle/0", 0.8, 4},  {"jingle/1", 0.8, 4},    {"jingle/2", 0.8, 4},
+                            {"bgm/1", 15, 30},     {"bgm/2", 15, 30}};
     BoardSound::registerAll();
     for (const Expect& e : table) {
         const auto* bytes = eng::Assets::clip(e.name);

@@ -48,9 +48,7 @@ class Placement : public FreshProcess {
 protected:
     Game_mgr g;
 
-    void SetUp() override {
-        FreshProcess::SetUp();
-    }
+    void SetUp() override { FreshProcess::SetUp(); }
 
     // A collect game on creature `id`: board side n, `qua` of them hidden.
     void collect(int id, int n, int qua, unsigned seed) {

@@ -70,7 +70,8 @@ std::optional<CloudError> CloudClientSuite::save(CloudClient& c, const CloudReco
     return runDone([&](CloudClient::Done d) { c.save(r, d); });
 }
 
-std::pair<std::optional<CloudError>, std::vector<CloudRecordPtr>> CloudClientSuite::find(CloudClient& c, const CloudQuery& q) {
+std::pair<std::optional<CloudError>, std::vector<CloudRecordPtr>> CloudClientSuite::find(CloudClient& c,
+                                                                                         const CloudQuery& q) {
     int calls = 0;
     std::pair<std::optional<CloudError>, std::vector<CloudRecordPtr>> out;
     c.find(q, [&](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>& rows) {
@@ -106,8 +107,8 @@ std::string CloudClientSuite::monday(int weeks) {
     return b;
 }
 
-CloudRecordPtr CloudClientSuite::rank(CloudClient& c, const std::string& name, CloudValue score, const std::string& week,
-                                      const char* cls) {
+CloudRecordPtr CloudClientSuite::rank(CloudClient& c, const std::string& name, CloudValue score,
+                                      const std::string& week, const char* cls) {
     auto r = CloudRecord::make(cls);
     // As the game's upload: the key of the account that writes it.
     r->set("01id", c.currentUser() ? c.currentUser()->userName() : "id-" + name);
@@ -305,29 +306,39 @@ TEST_P(CloudClientSuite, QueryOperations) {
         {"equal string", [](CloudQuery& q) { q.equalTo("02week", monday(-1)); }, {"d10"}},
         {"equal never crosses kinds", [](CloudQuery& q) { q.equalTo("11col", "50"); }, {}},
         {"numeric text equals as text", [](CloudQuery& q) { q.equalTo("11col", "7"); }, {"str7"}},
-        {"not equal keeps missing and other kinds", [](CloudQuery& q) { q.notEqualTo("11col", 50); },
+        {"not equal keeps missing and other kinds",
+         [](CloudQuery& q) { q.notEqualTo("11col", 50); },
          {"b30", "d10", "str7", "none"}},
-        {"not equal string", [](CloudQuery& q) { q.notEqualTo("03name", "b30"); }, {"a50", "c50", "d10", "str7", "none"}},
+        {"not equal string",
+         [](CloudQuery& q) { q.notEqualTo("03name", "b30"); },
+         {"a50", "c50", "d10", "str7", "none"}},
         {"greater than", [](CloudQuery& q) { q.greaterThan("11col", 30); }, {"a50", "c50"}},
         {"greater or equal", [](CloudQuery& q) { q.greaterThanOrEqualTo("11col", 30); }, {"a50", "b30", "c50"}},
-        {"a string is never above a number", [](CloudQuery& q) { q.greaterThan("11col", 0); },
+        {"a string is never above a number",
+         [](CloudQuery& q) { q.greaterThan("11col", 0); },
          {"a50", "b30", "c50", "d10"}},
-        {"conditions all hold", [](CloudQuery& q) { q.equalTo("02week", monday()).greaterThan("11col", 20); },
+        {"conditions all hold",
+         [](CloudQuery& q) { q.equalTo("02week", monday()).greaterThan("11col", 20); },
          {"a50", "b30", "c50"}},
         {"descending, ties by creation",
-         [](CloudQuery& q) { q.greaterThanOrEqualTo("11col", 0).orderByDescending("11col"); }, {"a50", "c50", "b30", "d10"}},
+         [](CloudQuery& q) { q.greaterThanOrEqualTo("11col", 0).orderByDescending("11col"); },
+         {"a50", "c50", "b30", "d10"}},
         {"descending then ascending on another field",
          [](CloudQuery& q) { q.greaterThanOrEqualTo("11col", 0).orderByDescending("11col").addAscendingOrder("03name"); },
          {"a50", "c50", "b30", "d10"}},
         {"descending then ascending creation",
-         [](CloudQuery& q) { q.greaterThanOrEqualTo("11col", 0).orderByDescending("11col").addAscendingOrder("createDate"); },
+         [](CloudQuery& q) {
+             q.greaterThanOrEqualTo("11col", 0).orderByDescending("11col").addAscendingOrder("createDate");
+         },
          {"a50", "c50", "b30", "d10"}},
         {"second key decides a tie",
          [](CloudQuery& q) { q.equalTo("11col", 50).orderByDescending("11col").addDescendingOrder("03name"); },
          {"c50", "a50"}},
-        {"ascending", [](CloudQuery& q) { q.greaterThanOrEqualTo("11col", 0).orderByAscending("11col"); },
+        {"ascending",
+         [](CloudQuery& q) { q.greaterThanOrEqualTo("11col", 0).orderByAscending("11col"); },
          {"d10", "b30", "a50", "c50"}},
-        {"skip and limit", [](CloudQuery& q) { q.greaterThanOrEqualTo("11col", 0).orderByDescending("11col").skip(1).limit(2); },
+        {"skip and limit",
+         [](CloudQuery& q) { q.greaterThanOrEqualTo("11col", 0).orderByDescending("11col").skip(1).limit(2); },
          {"c50", "b30"}},
         {"skip past the end", [](CloudQuery& q) { q.skip(10); }, {}},
         {"limit zero", [](CloudQuery& q) { q.limit(0); }, {}},
@@ -336,7 +347,8 @@ TEST_P(CloudClientSuite, QueryOperations) {
     if (!mixed) {
         // Without "str7", and without the questions that ask a number field for text.
         std::erase_if(cases, [](const QueryCase& c) {
-            return std::string(c.what) == "equal never crosses kinds" || std::string(c.what) == "numeric text equals as text";
+            return std::string(c.what) == "equal never crosses kinds" ||
+                   std::string(c.what) == "numeric text equals as text";
         });
         for (auto& c : cases) std::erase(c.expect, std::string("str7"));
     }
@@ -360,9 +372,11 @@ TEST_P(CloudClientSuite, CountIgnoresSkipAndLimit) {
     } cases[] = {
         {"everything", [](CloudQuery&) {}, 7},
         {"strictly higher scores (a rank is this plus one)", [](CloudQuery& q) { q.greaterThan("11col", 30); }, 3},
-        {"with the ranking order, skip and limit", [](CloudQuery& q) {
+        {"with the ranking order, skip and limit",
+         [](CloudQuery& q) {
              q.greaterThan("11col", 0).orderByDescending("11col").addAscendingOrder("createDate").skip(4).limit(1);
-         }, 6},
+         },
+         6},
         {"nothing", [](CloudQuery& q) { q.equalTo("02week", "1999/01/04"); }, 0},
     };
     for (const auto& c : cases) {
@@ -462,7 +476,8 @@ TEST_P(CloudClientSuite, CompletionsRunOnlyFromTheFrameQueue) {
         where = std::this_thread::get_id();
         ++ran;
     });
-    client_->find(CloudQuery(kScores), [&](const std::optional<CloudError>&, const std::vector<CloudRecordPtr>&) { ++ran; });
+    client_->find(CloudQuery(kScores),
+                  [&](const std::optional<CloudError>&, const std::vector<CloudRecordPtr>&) { ++ran; });
     client_->logIn("device-alice", "wrong", [&](const std::optional<CloudError>& e) {
         EXPECT_TRUE(e);
         ++ran;

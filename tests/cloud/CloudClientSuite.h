@@ -47,9 +47,11 @@ protected:
     static int drain(int maxFrames = 100);
 
     // Each runs one operation to its completion and checks that it completed exactly once.
-    static std::optional<CloudError> signUp(CloudClient& c, const std::string& name, const std::string& password = "pw-1234");
+    static std::optional<CloudError> signUp(CloudClient& c, const std::string& name,
+                                            const std::string& password = "pw-1234");
     static std::optional<CloudError> signUp(CloudClient& c, const CloudUserPtr& user);
-    static std::optional<CloudError> logIn(CloudClient& c, const std::string& name, const std::string& password = "pw-1234");
+    static std::optional<CloudError> logIn(CloudClient& c, const std::string& name,
+                                           const std::string& password = "pw-1234");
     static std::optional<CloudError> save(CloudClient& c, const CloudRecordPtr& r);
     static std::pair<std::optional<CloudError>, std::vector<CloudRecordPtr>> find(CloudClient& c, const CloudQuery& q);
     static std::pair<std::optional<CloudError>, long long> count(CloudClient& c, const CloudQuery& q);

@@ -20,10 +20,25 @@ TEST(CloudNames, FieldNamesTheGameUsesAndOnesItMustNot) {
         const char* name;
         bool ok;
     } cases[] = {
-        {"sta01_name", true}, {"sta8_1", true}, {"01id", true}, {"02week", true}, {"11col", true}, {"and", true},
-        {"", false}, {"_hidden", false}, {"a b", false}, {"a\"b", false}, {"x')--", false}, {"名前", false},
-        {"objectId", false}, {"createDate", false}, {"updateDate", false}, {"userName", false}, {"password", false},
-        {"ACL", false}, {"a2345678901234567890123456789012345678901234567890123456789012345", false},
+        {"sta01_name", true},
+        {"sta8_1", true},
+        {"01id", true},
+        {"02week", true},
+        {"11col", true},
+        {"and", true},
+        {"", false},
+        {"_hidden", false},
+        {"a b", false},
+        {"a\"b", false},
+        {"x')--", false},
+        {"名前", false},
+        {"objectId", false},
+        {"createDate", false},
+        {"updateDate", false},
+        {"userName", false},
+        {"password", false},
+        {"ACL", false},
+        {"a2345678901234567890123456789012345678901234567890123456789012345", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,7 +66,9 @@ TEST(CloudQueryBuilder, RefusesWhatNoServiceCouldAnswer) {
     EXPECT_EQ(codeOf([&] { q.limit(-1); }), int(CloudError::BadValue));
     EXPECT_EQ(codeOf([&] { q.limit(CloudQuery::kMaxLimit + 1); }), int(CloudError::BadValue));
     EXPECT_EQ(codeOf([&] { q.equalTo("11col", CloudValue()); }), int(CloudError::BadValue));
-    EXPECT_EQ(codeOf([&] { q.equalTo("ver", CloudValue(CloudValue::Pointer{"vrec", "abc", nullptr})); }),
+    EXPECT_EQ(codeOf([&] {
+                  q.equalTo("ver", CloudValue(CloudValue::Pointer{"vrec", "abc", nullptr}));
+              }),
               int(CloudError::BadValue));
     EXPECT_EQ(codeOf([&] { q.greaterThan("createDate", 5); }), int(CloudError::BadValue));
     EXPECT_EQ(codeOf([&] { q.include("password"); }), int(CloudError::BadField));

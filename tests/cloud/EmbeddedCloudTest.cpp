@@ -17,10 +17,10 @@
 #include "cloud/Cloud.h"
 #include "cloud/CloudIds.h"
 #include "cloud/EmbeddedCloud.h"
-#include "engine/Fields.h"
-#include "engine/FrameQueue.h"
 #include "engine/Clock.h"
 #include "engine/DateTime.h"
+#include "engine/Fields.h"
+#include "engine/FrameQueue.h"
 #include "engine/SqliteFile.h"
 #include "support/FreshProcess.h"
 #include "support/SqliteFileChecks.h"
@@ -99,9 +99,7 @@ public:  // the spoilers below use them too
         drain();
         return out;
     }
-    void writeFile(const std::string& bytes) {
-        std::ofstream(file_, std::ios::binary) << bytes;
-    }
+    void writeFile(const std::string& bytes) { std::ofstream(file_, std::ios::binary) << bytes; }
     static std::string slurp(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
@@ -261,7 +259,8 @@ TEST_F(CloudEmbedded, RecordsOutliveTheProcess) {
 
 TEST_F(CloudEmbedded, OperatorRecordsAreReadOnlyForAccounts) {
     auto cloud = open();
-    cloud->adminPut("vrec", "Ver0000000000001", {{"and", 13}, {"ver", {{"className", "vrec"}, {"objectId", "Ver0000000000001"}}}});
+    cloud->adminPut("vrec", "Ver0000000000001",
+                    {{"and", 13}, {"ver", {{"className", "vrec"}, {"objectId", "Ver0000000000001"}}}});
     ASSERT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt);
     auto rows = findAll(*cloud, CloudQuery("vrec").equalTo("objectId", "Ver0000000000001").include("ver"));
     ASSERT_EQ(rows.size(), 1u);
@@ -344,14 +343,17 @@ TEST_F(CloudEmbedded, TextThatIsNotUtf8IsStoredMadeValidNotThrown) {
     auto cloud = open();
     ASSERT_EQ(signUp(*cloud, "device-a", "pw"), std::nullopt);
     auto r = CloudRecord::make("rank00");
-    r->set("03name", std::string("a\x80\xff" "b"));
+    r->set("03name", std::string("a\x80\xff"
+                                 "b"));
     std::optional<CloudError> got{CloudError(-1, "no answer")};
     cloud->save(r, [&](const std::optional<CloudError>& e) { got = e; });
     drain();
     ASSERT_EQ(got, std::nullopt);
     auto rows = findAll(*cloud, CloudQuery("rank00"));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0]->get("03name").asString(), "a\xef\xbf\xbd\xef\xbf\xbd" "b");
+    EXPECT_EQ(rows[0]->get("03name").asString(),
+              "a\xef\xbf\xbd\xef\xbf\xbd"
+              "b");
     EXPECT_NO_THROW(cloud->adminPut("version", "v1", nlohmann::json::parse(R"({"name":"ok"})")));
 }
 
@@ -612,7 +614,8 @@ protected:
         FreshProcess::TearDown();
     }
     sqlitefile::Subject subject() {
-        return {"cloud", "cloud.db",
+        return {"cloud",
+                "cloud.db",
                 [this](const fs::path& d) {
                     EmbeddedCloud::Options o;
                     o.path = (d / "cloud.db").string();

@@ -199,10 +199,11 @@ TEST_F(RemoteCloudTest, NoAnswerIsANetworkErrorLikeAnyOther) {
         std::optional<CloudError> login, found;
         int calls = 0;
         client.logIn("device-a", "pw", [&](const std::optional<CloudError>& e) { login = e, ++calls; });
-        client.find(CloudQuery("rank00"), [&](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>& rows) {
-            found = e, ++calls;
-            EXPECT_TRUE(rows.empty());
-        });
+        client.find(CloudQuery("rank00"),
+                    [&](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>& rows) {
+                        found = e, ++calls;
+                        EXPECT_TRUE(rows.empty());
+                    });
         while (eng::FrameQueue::pending() > 0) eng::FrameQueue::runPending();
         EXPECT_EQ(calls, 2);
         ASSERT_TRUE(login);
@@ -223,7 +224,9 @@ TEST_F(RemoteCloudTest, ClosingOfflineGivesUpOnTheQueuedSavesAtTheGrace) {
         for (auto& d : done) {
             auto r = CloudRecord::make("rank00");
             r->set("03name", "mofu");
-            client.save(r, [&d](const std::optional<CloudError>& e) { d = e ? e : CloudError(CloudError::Network, "ok?"); });
+            client.save(r, [&d](const std::optional<CloudError>& e) {
+                d = e ? e : CloudError(CloudError::Network, "ok?");
+            });
         }
         silent.awaitRequest();
     }  // the game closes with the first save on its way and two queued
@@ -253,9 +256,8 @@ TEST_F(RemoteCloudTest, AnAnswerThatIsNotTheServicesIsAnError) {
         RemoteCloud client(at(stub.url()));
         std::optional<CloudError> err;
         int calls = 0;
-        client.find(CloudQuery("rank00"), [&](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>&) {
-            err = e, ++calls;
-        });
+        client.find(CloudQuery("rank00"),
+                    [&](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>&) { err = e, ++calls; });
         while (eng::FrameQueue::pending() > 0) eng::FrameQueue::runPending();
         EXPECT_EQ(calls, 1);
         ASSERT_TRUE(err);
@@ -275,7 +277,8 @@ TEST_F(RemoteCloudTest, AHostileAnswerIsTheCallsErrorNeverACrash) {
         Call call;
         std::string body;
     } cases[] = {
-        {"a sign-up's id as a number", signUp, R"({"objectId":12,"createdAt":"2027-01-04T00:00:00.000Z","sessionToken":"r:1"})"},
+        {"a sign-up's id as a number", signUp,
+         R"({"objectId":12,"createdAt":"2027-01-04T00:00:00.000Z","sessionToken":"r:1"})"},
         {"a sign-up without an id", signUp, R"({"createdAt":"2027-01-04T00:00:00.000Z","sessionToken":"r:1"})"},
         {"a log-in's token as a number", logIn, R"({"objectId":"u1","username":"d","sessionToken":5})"},
         {"a log-in's id as an object", logIn, R"({"objectId":{"a":1},"sessionToken":"r:1"})"},
@@ -299,19 +302,20 @@ TEST_F(RemoteCloudTest, AHostileAnswerIsTheCallsErrorNeverACrash) {
         user->setPassword("pw");
         auto rec = CloudRecord::make("rank00");
         switch (c.call) {
-            case signUp: client.signUp(user, doneOne); break;
-            case logIn: client.logIn("device", "pw", doneOne); break;
-            case create: client.save(rec, doneOne); break;
-            case update:
-                rec->applySaved("r1", "2027-01-04T00:00:00.000Z", "2027-01-04T00:00:00.000Z");
-                client.save(rec, doneOne);
-                break;
-            case find:
-                client.find(CloudQuery("rank00"), [&](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>&) {
-                    doneOne(e);
-                });
-                break;
-            case count: client.count(CloudQuery("rank00"), [&](const std::optional<CloudError>& e, long long) { doneOne(e); }); break;
+        case signUp: client.signUp(user, doneOne); break;
+        case logIn: client.logIn("device", "pw", doneOne); break;
+        case create: client.save(rec, doneOne); break;
+        case update:
+            rec->applySaved("r1", "2027-01-04T00:00:00.000Z", "2027-01-04T00:00:00.000Z");
+            client.save(rec, doneOne);
+            break;
+        case find:
+            client.find(CloudQuery("rank00"),
+                        [&](const std::optional<CloudError>& e, const std::vector<CloudRecordPtr>&) { doneOne(e); });
+            break;
+        case count:
+            client.count(CloudQuery("rank00"), [&](const std::optional<CloudError>& e, long long) { doneOne(e); });
+            break;
         }
         while (calls == 0 || eng::FrameQueue::pending() > 0) eng::FrameQueue::runPending();
         EXPECT_EQ(calls, 1);
@@ -370,9 +374,14 @@ TEST_F(RemoteCloudTest, PlainHttpGoesOnlyToThisMachine) {
 }
 
 TEST(RemoteCloudNames, TheRankingFieldsAreRenamedBothWays) {
-    for (const auto& [game, service] : std::vector<std::pair<std::string, std::string>>{
-             {"01id", "f01id"}, {"02week", "f02week"}, {"03name", "f03name"}, {"11col", "f11col"}, {"12ver", "f12ver"},
-             {"createDate", "createdAt"}, {"updateDate", "updatedAt"}, {"sta8_1", "sta8_1"}}) {
+    for (const auto& [game, service] : std::vector<std::pair<std::string, std::string>>{{"01id", "f01id"},
+                                                                                        {"02week", "f02week"},
+                                                                                        {"03name", "f03name"},
+                                                                                        {"11col", "f11col"},
+                                                                                        {"12ver", "f12ver"},
+                                                                                        {"createDate", "createdAt"},
+                                                                                        {"updateDate", "updatedAt"},
+                                                                                        {"sta8_1", "sta8_1"}}) {
         EXPECT_EQ(RemoteCloud::serviceField("rank00", game), service);
         EXPECT_EQ(RemoteCloud::gameField("rank00", service), game);
     }

@@ -24,6 +24,6 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     if (*clockOpt) o.clock = clock;
     if (*seedOpt) o.seed = seed;
-    return eng::Program::run(
-        o, eng::Program::Game{&LayerDemo::registerScene, "layer", nullptr, "mofu-driver-test", "mofu-driver-test"});
+    return eng::Program::run(o, eng::Program::Game{&LayerDemo::registerScene, "layer", nullptr, "mofu-driver-test",
+                                                   "mofu-driver-test"});
 }

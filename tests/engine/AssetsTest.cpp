@@ -182,8 +182,7 @@ TEST_F(AssetsWorkerTest, PicturesAskedAheadStopAtTheirOwnShare) {
     // Handed over, they make room for the last two; those fill the everyday share, so the rest still waits.
     for (const std::string& n : ready) eng::Assets::releasePixels(n);
     eng::Assets::waitIdle();
-    for (int i = 0; i < fit + 2; ++i)
-        EXPECT_EQ(eng::Assets::pictureReady("soon/" + std::to_string(i)), i >= fit) << i;
+    for (int i = 0; i < fit + 2; ++i) EXPECT_EQ(eng::Assets::pictureReady("soon/" + std::to_string(i)), i >= fit) << i;
     EXPECT_FALSE(eng::Assets::pictureReady("later"));
 }
 

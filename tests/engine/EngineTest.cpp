@@ -66,20 +66,21 @@ TEST_F(EngineTest, CreatedRunsAtOnceStartRunsNextFrameWithTheCreatorsName) {
     rec("b");
     ASSERT_EQ(events, (std::vector<std::string>{"created:rec", "created:rec"}));  // not yet named
     Engine::frame();
-    EXPECT_EQ(events, (std::vector<std::string>{"created:rec", "created:rec", "start:a", "start:b", "step:a", "step:b"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"created:rec", "created:rec", "start:a", "start:b", "step:a", "step:b"}));
 }
 
 TEST_F(EngineTest, StartPassIncludesObjectsMadeByStartButStepPassDoesNot) {
     rec("a")->get<Recorder>()->makeInStart = "fromStart";
     rec("b")->get<Recorder>()->makeInStep = "fromStep";
     Engine::frame();
-    EXPECT_EQ(events, (std::vector<std::string>{"created:rec", "created:rec", "start:a", "created:rec", "start:b",
-                                                "start:fromStart", "step:a", "step:b", "created:rec",
-                                                "step:fromStart"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"created:rec", "created:rec", "start:a", "created:rec", "start:b",
+                                        "start:fromStart", "step:a", "step:b", "created:rec", "step:fromStart"}));
     events.clear();
     Engine::frame();
-    EXPECT_EQ(events, (std::vector<std::string>{"start:fromStep", "step:a", "step:b", "step:fromStart",
-                                                "step:fromStep"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"start:fromStep", "step:a", "step:b", "step:fromStart", "step:fromStep"}));
 }
 
 TEST_F(EngineTest, DestroyTakesEffectAtTheEndOfTheFrameWithChildren) {
@@ -136,8 +137,8 @@ TEST_F(EngineTest, SceneLoadHappensNextFrameKeepingPersistentObjectsAndStatics) 
     EXPECT_EQ(Engine::find("kid"), kid);
     EXPECT_EQ(staticSurvivor, 42);
     // The new scene's object is created during the load and starts in the same frame.
-    EXPECT_EQ(events, (std::vector<std::string>{"created:rec", "start:two-obj", "step:keeper", "step:kid",
-                                                "step:two-obj"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"created:rec", "start:two-obj", "step:keeper", "step:kid", "step:two-obj"}));
 }
 
 TEST_F(EngineTest, OtherThreadsCallbacksRunFirstInPostingOrderOnTheFrameThread) {

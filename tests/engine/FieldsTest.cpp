@@ -49,8 +49,9 @@ TEST(FieldsTest, GetAndSetByPathWithIndexes) {
 
 TEST(FieldsTest, BadPathsAndValuesAreClearErrorsAndChangeNothing) {
     Fields::resetAll();
-    const char* badPaths[] = {"Probe", "Nobody.count", "Probe.nothing", "Probe.grid[3][0]", "Probe.grid[0][4]",
-                              "Probe.grid[x]", "Probe.count[0]", "Probe.grid[]"};
+    const char* badPaths[] =
+        {"Probe",         "Nobody.count",   "Probe.nothing", "Probe.grid[3][0]", "Probe.grid[0][4]",
+         "Probe.grid[x]", "Probe.count[0]", "Probe.grid[]"};
     for (const char* p : badPaths) {
         SCOPED_TRACE(p);
         EXPECT_THROW(Fields::get(p), FieldError);
@@ -73,7 +74,9 @@ TEST(FieldsTest, ResetPutsBackProcessStartValues) {
     Probe::names[1] = "b";
     int extra = 1;
     static int* extraPtr = &extra;
-    Fields::onReset([] { if (extraPtr) *extraPtr = 0; });
+    Fields::onReset([] {
+        if (extraPtr) *extraPtr = 0;
+    });
     Fields::resetAll();
     extraPtr = nullptr;
     EXPECT_EQ(Probe::count, 7);

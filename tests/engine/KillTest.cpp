@@ -351,7 +351,8 @@ TEST_F(StoreUnderFire, PowerCutOnARealFileSystemNeverGoesBelowTheDatabase) {
         if (logKind == 2) {  // each page as it was at either moment
             log.resize(std::max(logs[0].size(), logs[1].size()));
             for (std::size_t page = 0; page < logs[0].size(); page += 4096)
-                if (pick(0, 1)) log.replace(page, std::min<std::size_t>(4096, logs[0].size() - page), logs[0], page, 4096);
+                if (pick(0, 1))
+                    log.replace(page, std::min<std::size_t>(4096, logs[0].size() - page), logs[0], page, 4096);
         }
         const fs::path copy = root / "cut.img";
         writeBytes(copy, images[diskKind]);

@@ -17,7 +17,8 @@ constexpr int kRate = 22050;
 
 std::vector<std::int16_t> sine(float amplitude, float hz, int n) {
     std::vector<std::int16_t> v(n);
-    for (int i = 0; i < n; ++i) v[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(6.2831853f * hz * i / kRate)));
+    for (int i = 0; i < n; ++i)
+        v[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(6.2831853f * hz * i / kRate)));
     return v;
 }
 

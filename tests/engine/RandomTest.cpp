@@ -64,6 +64,7 @@ TEST(RandomTest, DrawsTheStandardGeneratorsOutputsInOrder) {
         }
         Random::seed(seed);  // again, with the generator half way through a batch
         reference.seed(seed);
-        for (int i = 0; i < 700; ++i) ASSERT_EQ(Random::value(), static_cast<float>(reference() >> 8) * (1.0f / 16777216.0f));
+        for (int i = 0; i < 700; ++i)
+            ASSERT_EQ(Random::value(), static_cast<float>(reference() >> 8) * (1.0f / 16777216.0f));
     }
 }

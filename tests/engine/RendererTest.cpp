@@ -259,7 +259,8 @@ TEST_F(RendererTest, NegativeScaleMirrorsThePicture) {
         float rot;
         Rgb left;
     } cases[] = {
-        {{1, 1}, 0, kRedPx}, {{-1, 1}, 0, kBluePx}, {{1, -1}, 0, kRedPx}, {{1, -1}, 180, kBluePx}, {{-1, -1}, 0, kBluePx},
+        {{1, 1}, 0, kRedPx},     {{-1, 1}, 0, kBluePx},  {{1, -1}, 0, kRedPx},
+        {{1, -1}, 180, kBluePx}, {{-1, -1}, 0, kBluePx},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.scale.x << "," << c.scale.y << " rot " << c.rot);
@@ -330,7 +331,7 @@ struct AlignCase {
 TEST_F(RendererTest, JapaneseLabelSitsOnItsAnchorAsAligned) {
     const int ax = W / 2, ay = H / 2;  // the anchor: world (0, 0)
     const AlignCase cases[] = {
-        {HAlign::Left, VAlign::Top},   {HAlign::Center, VAlign::Middle}, {HAlign::Right, VAlign::Bottom},
+        {HAlign::Left, VAlign::Top},    {HAlign::Center, VAlign::Middle}, {HAlign::Right, VAlign::Bottom},
         {HAlign::Left, VAlign::Bottom}, {HAlign::Right, VAlign::Top},
     };
     for (const auto& c : cases) {
@@ -350,9 +351,7 @@ TEST_F(RendererTest, JapaneseLabelSitsOnItsAnchorAsAligned) {
             EXPECT_LE(b.x1, ax + 1);
             EXPECT_GE(b.x1, ax - 8);
             break;
-        case HAlign::Center:
-            EXPECT_NEAR(b.cx(), ax, 6);
-            break;
+        case HAlign::Center: EXPECT_NEAR(b.cx(), ax, 6); break;
         }
         switch (c.v) {
         case VAlign::Top:
@@ -363,9 +362,7 @@ TEST_F(RendererTest, JapaneseLabelSitsOnItsAnchorAsAligned) {
             EXPECT_LE(b.y1, ay + 1);
             EXPECT_GE(b.y1, ay - 14);
             break;
-        case VAlign::Middle:
-            EXPECT_NEAR(b.cy(), ay, 6);
-            break;
+        case VAlign::Middle: EXPECT_NEAR(b.cy(), ay, 6); break;
         }
         // Black text: the ink is dark, never coloured.
         EXPECT_TRUE(px().where([](Rgb p) { return chroma(p) > 40; }).empty());

@@ -67,9 +67,7 @@ protected:
         });
         Engine::loadScene("tiny");
     }
-    void TearDown() override {
-        FreshProcess::TearDown();
-    }
+    void TearDown() override { FreshProcess::TearDown(); }
     bool play(const std::string& text) {
         std::istringstream in(text);
         return script.run(in, "t.txt");
@@ -127,7 +125,8 @@ expect pos:"name input".y == -500
 TEST_F(ScriptTest, TypeGoesIntoTheFocusedInput) {
     ASSERT_FALSE(play("frames 1\ntype \"ねこ\"\n"));
     EXPECT_NE(script.error().find("t.txt:2:"), std::string::npos) << script.error();
-    ASSERT_TRUE(play("touch name input\ntype \"ねこ\"\ntype \"つかい\"\nexpect text:\"name input\" == \"ねこつかい\"\n"))
+    ASSERT_TRUE(
+        play("touch name input\ntype \"ねこ\"\ntype \"つかい\"\nexpect text:\"name input\" == \"ねこつかい\"\n"))
         << script.error();
 }
 
@@ -135,8 +134,13 @@ TEST_F(ScriptTest, TypedTextIsMadeValidAndKeptToItsLength) {
     ASSERT_TRUE(play("frames 1\n")) << script.error();
     ASSERT_NE(Engine::find("name input"), nullptr);
     eng::TextInput& in = *Engine::find("name input")->get<eng::TextInput>();
-    in.insert("a\x80\xff" "b");
-    EXPECT_EQ(in.text, "a\xef\xbf\xbd\xef\xbf\xbd" "b") << "bytes that are not UTF-8 become U+FFFD";
+    in.insert(
+        "a\x80\xff"
+        "b");
+    EXPECT_EQ(in.text,
+              "a\xef\xbf\xbd\xef\xbf\xbd"
+              "b")
+        << "bytes that are not UTF-8 become U+FFFD";
     in.text.clear();
     in.insert(std::string("ね\x01こ") + std::string(40, 'x'));
     EXPECT_EQ(in.text, "ねこ" + std::string(14, 'x')) << "no control characters, 16 characters at most";
@@ -271,8 +275,8 @@ TEST_F(ScriptTest, ACallThatCannotBePlayedSaysWhereAndWhy) {
         // Deep enough to stop, never a stack overflow.
         {"call " + dir + "/self.txt\n", "calls nested more than 8 deep"},
         // The caller's line, then the called script's own.
-        {"frames 1\ncall " + dir + "/fails.txt\n", "t.txt:2: call " + dir + "/fails.txt: " + dir +
-                                                          "/fails.txt:2: expect Counter.steps == 9: saw"},
+        {"frames 1\ncall " + dir + "/fails.txt\n",
+         "t.txt:2: call " + dir + "/fails.txt: " + dir + "/fails.txt:2: expect Counter.steps == 9: saw"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

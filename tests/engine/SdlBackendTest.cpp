@@ -569,8 +569,8 @@ TEST(SdlWindowLook, SceneInARealWindow) {
         be.poll(ev);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("accelerated %d, median present %.2f ms, 90%% %.2f ms\n", be.accelerated() ? 1 : 0,
-                ms[ms.size() / 2], ms[ms.size() * 9 / 10]);
+    std::printf("accelerated %d, median present %.2f ms, 90%% %.2f ms\n", be.accelerated() ? 1 : 0, ms[ms.size() / 2],
+                ms[ms.size() * 9 / 10]);
     EXPECT_TRUE(be.screenshot("/tmp/mofu-window-shot.png"));
     be.present();
     const char* hold = std::getenv("MOFU_XVFB_HOLD");

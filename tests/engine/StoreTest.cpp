@@ -1,8 +1,8 @@
 // The save store: typed values, per-frame transactions, surviving a kill, and setting aside saves
 // it cannot read.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,17 +122,16 @@ TEST_P(StoreValueTest, ReadsBackByTypeBeforeAndAfterReopen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, StoreValueTest,
-    ::testing::Values(ValueCase{"missing", ValueCase::none, 0, "", 0, "", false},
-                      ValueCase{"positive", ValueCase::integer, 42, "", 42, "", true},
-                      ValueCase{"zero_is_still_a_key", ValueCase::integer, 0, "", 0, "", true},
-                      ValueCase{"int_min", ValueCase::integer, INT_MIN, "", INT_MIN, "", true},
-                      ValueCase{"int_max", ValueCase::integer, INT_MAX, "", INT_MAX, "", true},
-                      ValueCase{"digits_stay_a_string", ValueCase::text, 0, "123", 0, "123", true},
-                      ValueCase{"empty_string_is_a_key", ValueCase::text, 0, "", 0, "", true},
-                      ValueCase{"ascii", ValueCase::text, 0, "mofu", 0, "mofu", true}),
-    [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, StoreValueTest,
+                         ::testing::Values(ValueCase{"missing", ValueCase::none, 0, "", 0, "", false},
+                                           ValueCase{"positive", ValueCase::integer, 42, "", 42, "", true},
+                                           ValueCase{"zero_is_still_a_key", ValueCase::integer, 0, "", 0, "", true},
+                                           ValueCase{"int_min", ValueCase::integer, INT_MIN, "", INT_MIN, "", true},
+                                           ValueCase{"int_max", ValueCase::integer, INT_MAX, "", INT_MAX, "", true},
+                                           ValueCase{"digits_stay_a_string", ValueCase::text, 0, "123", 0, "123", true},
+                                           ValueCase{"empty_string_is_a_key", ValueCase::text, 0, "", 0, "", true},
+                                           ValueCase{"ascii", ValueCase::text, 0, "mofu", 0, "mofu", true}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(StoreTest, LastSetDecidesTheType) {
     Store::open(dir);
@@ -187,8 +186,10 @@ TEST_F(StoreTest, FortyWritesOfOneFrameAreOneCommitInvisibleUntilItHappens) {
     Store::open(dir);
     EXPECT_EQ(Store::commitCount(), 0);
     for (int i = 0; i < 40; ++i) {
-        if (i % 2) Store::setInt("key" + std::to_string(i), i);
-        else Store::setString("key" + std::to_string(i), "v" + std::to_string(i));
+        if (i % 2)
+            Store::setInt("key" + std::to_string(i), i);
+        else
+            Store::setString("key" + std::to_string(i), "v" + std::to_string(i));
         EXPECT_TRUE(Store::hasKey("key" + std::to_string(i)));  // reads see the frame's writes
     }
     EXPECT_EQ(Store::getInt("key39"), 39);
@@ -294,7 +295,8 @@ TEST_F(StoreTest, TheLogIsFoldedBackOffTheFrameAndStaysSmall) {
     // About 200 pages of the database's log a round: written on, it would reach twelve megabytes.
     for (int round = 0; round < 30; ++round) {
         for (int f = 0; f < 10; ++f) {
-            for (int k = 0; k < 20; ++k) Store::setString("big" + std::to_string((f * 20 + k) % 300), big + std::to_string(round));
+            for (int k = 0; k < 20; ++k)
+                Store::setString("big" + std::to_string((f * 20 + k) % 300), big + std::to_string(round));
             Store::commitFrame();
         }
         Store::sync();
@@ -344,8 +346,9 @@ TEST_F(StoreTest, AnOlderLogBesideANewerDatabaseIsNeverReplayed) {
 
 // A save of an earlier build has no mark of what it folded: its log, left by a kill, is read whole.
 TEST_F(StoreTest, AKilledEarlierBuildsLogIsStillReadWhole) {
-    rawExec(file, "PRAGMA journal_mode = WAL; CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-                  "PRAGMA user_version = 1; INSERT INTO kv VALUES('games', 4)");
+    rawExec(file,
+            "PRAGMA journal_mode = WAL; CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+            "PRAGMA user_version = 1; INSERT INTO kv VALUES('games', 4)");
     std::string payload;
     eng::FrameLog::addInt(payload, "games", 5);
     std::string log = eng::FrameLog::record(812, payload);
@@ -481,8 +484,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& f) { rawExec(f, "CREATE TABLE kv(k TEXT, v TEXT, extra INT)"); }},
         BrokenCase{"unknown_layout_version",
                    [](const fs::path& f) {
-                       rawExec(f, "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-                                  "PRAGMA user_version = 7");
+                       rawExec(f,
+                               "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                               "PRAGMA user_version = 7");
                    }},
         BrokenCase{"a_folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }}),
     [](const auto& c) { return std::string(c.param.name); });

@@ -27,7 +27,8 @@ TEST(TextLayoutWrap, BreaksLongLinesKeepsClosingSignsAndLeavesNoStub) {
         // An opening bracket never ends a line: it goes down with what it opens.
         {"あいうえ「かき」くけこ", 5, "あいうえ\n「かき」\nくけこ"},
         // Phrases are kept whole where the line has room: no "移|動", no "使|い".
-        {"下の赤いモード変更から「ばーさすも～ど」に移動してください。", 16, "下の赤いモード変更から\n「ばーさすも～ど」に\n移動してください。"},
+        {"下の赤いモード変更から「ばーさすも～ど」に移動してください。", 16,
+         "下の赤いモード変更から\n「ばーさすも～ど」に\n移動してください。"},
         {"ボタンを使いましょう", 6, "ボタンを\n使いましょう"},
         {"みんなでたくさん移動しよう", 8, "みんなでたくさん\n移動しよう"},
         // With no room to spare a long word is still split rather than overflow.
@@ -58,7 +59,6 @@ TEST(TextLayoutFit, EachBoxGetsItsOwnFitEveryTime) {
     }
 }
 
-
 // Words the old breaker split, at the widths that split them: each stays whole, on the line where
 // it fits, and a text with no break between words is still split rather than overflow.
 TEST(TextLayoutWrap, KeepsWordsWhole) {
@@ -72,7 +72,8 @@ TEST(TextLayoutWrap, KeepsWordsWhole) {
         {"事前予約して頂き、誠にありがとうございます。", 16, "事前予約して頂き、\n誠にありがとうございます。"},
         {"いつも遊んで頂きありがとうございます。", 14, "いつも遊んで頂き\nありがとうございます。"},
         // An honorific prefix stays with its word.
-        {"どうぞ飽きるまでのお時間、お楽しみ頂ければ幸いです。", 10, "どうぞ飽きるまでの\nお時間、お楽しみ\n頂ければ幸いです。"},
+        {"どうぞ飽きるまでのお時間、お楽しみ頂ければ幸いです。", 10,
+         "どうぞ飽きるまでの\nお時間、お楽しみ\n頂ければ幸いです。"},
         {"本日は更にお楽しみ頂ける様", 6, "本日は\n更にお楽しみ\n頂ける様"},
         // A verb's ending and a compound's inner kana.
         {"生き物の形を想像してください", 6, "生き物の形を\n想像して\nください"},

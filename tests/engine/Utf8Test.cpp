@@ -38,9 +38,20 @@ std::string randomText(std::mt19937& rng) {
             cp = std::uniform_int_distribution<char32_t>(0x10000, 0x10FFFF)(rng);
         else {
             // A raw byte of any value, a cut-off sequence, or an edge of the encodable range.
-            static const char* const odd[] = {"\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xED\xA0\x80",
-                                              "\xED\xBF\xBF", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",
-                                              "\xFF", "\xE3\x81", "\xF0\x9F\x98", "\xC3"};
+            static const char* const odd[] = {"\x80",
+                                              "\xBF",
+                                              "\xC0\x80",
+                                              "\xC1\xBF",
+                                              "\xE0\x9F\xBF",
+                                              "\xED\xA0\x80",
+                                              "\xED\xBF\xBF",
+                                              "\xF0\x8F\xBF\xBF",
+                                              "\xF4\x90\x80\x80",
+                                              "\xF5\x80\x80\x80",
+                                              "\xFF",
+                                              "\xE3\x81",
+                                              "\xF0\x9F\x98",
+                                              "\xC3"};
             if (kind == 15)
                 s += static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
             else
@@ -110,9 +121,15 @@ TEST(Utf8Test, AppendWritesACodePointOrTheReplacement) {
         const char* want;
     };
     const Case cases[] = {
-        {U'a', "a"},           {0x3042, "\xE3\x81\x82"},       {0x10FFFF, "\xF4\x8F\xBF\xBF"},
-        {0xD7FF, "\xED\x9F\xBF"}, {0xE000, "\xEE\x80\x80"}, {0xD800, "\xEF\xBF\xBD"},
-        {0xDFFF, "\xEF\xBF\xBD"}, {0x110000, "\xEF\xBF\xBD"}, {0xFFFFFFFF, "\xEF\xBF\xBD"},
+        {U'a', "a"},
+        {0x3042, "\xE3\x81\x82"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+        {0xD7FF, "\xED\x9F\xBF"},
+        {0xE000, "\xEE\x80\x80"},
+        {0xD800, "\xEF\xBF\xBD"},
+        {0xDFFF, "\xEF\xBF\xBD"},
+        {0x110000, "\xEF\xBF\xBD"},
+        {0xFFFFFFFF, "\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) {
         std::string out = "<";

@@ -36,9 +36,7 @@ protected:
         Main::tutnum = 108;
         Main::neko_max = 10;
     }
-    void TearDown() override {
-        FreshProcess::TearDown();
-    }
+    void TearDown() override { FreshProcess::TearDown(); }
     static int runUntil(bool (*done)(), int limit = 600) {
         for (int i = 1; i <= limit; ++i) {
             Engine::frame();
@@ -98,8 +96,8 @@ TEST_F(BoardResult, JingleOfEachOutcome) {
         {2, 0, 6, 5, "jingle/1"}, {2, 0, 3, 5, "jingle/2"}, {2, 0, 0, 2, "jingle/2"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " found " << c.reword << " points " << c.mine
-                                          << ":" << c.theirs);
+        SCOPED_TRACE(::testing::Message()
+                     << "mode " << c.mode << " found " << c.reword << " points " << c.mine << ":" << c.theirs);
         SetUp();
         Menu_mgr::mode = c.mode;
         Object* banner = Engine::make("result_str", nullptr, {1400, 0, 0});

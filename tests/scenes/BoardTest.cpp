@@ -43,9 +43,7 @@ protected:
         Main::neko_max = 10;
         Main::log = 1;
     }
-    void TearDown() override {
-        FreshProcess::TearDown();
-    }
+    void TearDown() override { FreshProcess::TearDown(); }
 
     static void open(int stage, unsigned seed = 1, int mode = 1) {
         eng::Random::seed(seed);
@@ -364,9 +362,11 @@ TEST_F(Board, GradesTheGameFromTheCurrentValues) {
         {1, 4, 10, "せいこう！", red, 1, "4 / 10", "1匹獲得しました！", "1匹みつけた"},
         {0, 4, 10, "しっぱい…", blue, 0, "4 / 10", "0匹獲得しました！", "0匹みつけた"},
         // only one fits under the cap
-        {2, 9, 10, "せいこう！", red, 1, "9 / 10", "1匹獲得しました！", "2匹みつけた\nコレクションは10匹まで：1匹はにがしました"},
+        {2, 9, 10, "せいこう！", red, 1, "9 / 10", "1匹獲得しました！",
+         "2匹みつけた\nコレクションは10匹まで：1匹はにがしました"},
         // after the flush booked it
-        {2, 10, 10, "せいこう！", red, 0, "10 / 10", "0匹獲得しました！", "2匹みつけた\nコレクションは10匹まで：2匹はにがしました"},
+        {2, 10, 10, "せいこう！", red, 0, "10 / 10", "0匹獲得しました！",
+         "2匹みつけた\nコレクションは10匹まで：2匹はにがしました"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grade);

@@ -2,7 +2,6 @@
 // blank table so that nothing can be hidden under it, and no other cell is marked.
 #include <gtest/gtest.h>
 
-#include "scenes/BoardScene.h"
 #include "board/Game_mgr.h"
 #include "board/Mofu.h"
 #include "engine/Audio.h"
@@ -11,6 +10,7 @@
 #include "engine/Fields.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
+#include "scenes/BoardScene.h"
 #include "screens/Menu_mgr.h"
 #include "state/Catalogue.h"
 #include "state/Main.h"

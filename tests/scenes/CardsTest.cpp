@@ -36,9 +36,7 @@ protected:
         ScreenScenes::registerAll();
         Catalogue::fill();
     }
-    void TearDown() override {
-        FreshProcess::TearDown();
-    }
+    void TearDown() override { FreshProcess::TearDown(); }
     // The menu at a tutorial step, run until every card of the visit is dealt and home.
     static void menu(int tutnum, int plays = 3) {
         Main::tutnum = tutnum;
@@ -238,7 +236,8 @@ TEST_F(Cards, TutorialHintsComeWithTheTouch) {
         int owned;  // of creatures 1..5
         const char* title;
     };
-    for (Case c : {Case{0, 0, "もふもふかーど説明①"}, Case{1, 1, "もふもふかーど説明②"}, Case{1, 2, "もふもふかーど説明③"}}) {
+    for (Case c :
+         {Case{0, 0, "もふもふかーど説明①"}, Case{1, 1, "もふもふかーど説明②"}, Case{1, 2, "もふもふかーど説明③"}}) {
         SCOPED_TRACE(c.title);
         SetUp();
         for (int i = 1; i <= c.owned; ++i) Main::neko_have[i] = 1;

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "support/StateFixture.h"
 #include "ads/BASE.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
@@ -27,10 +26,11 @@
 #include "screens/answer.h"
 #include "screens/dialog.h"
 #include "state/Dialog_catalogue.h"
+#include "support/StateFixture.h"
 
 using eng::Engine;
-using eng::Store;
 using eng::Object;
+using eng::Store;
 
 namespace {
 
@@ -379,7 +379,8 @@ TEST_F(DialogWindow, HelpItemsAskForTheirExplanationWhoseButtonAsksForHelpAgain)
         const char* item;
         const char* title;
     };
-    for (Case c : {Case{"Text2", "もふもふかーど説明"}, Case{"Text3", "これくとも～ど説明"}, Case{"Text4", "ばーさすも～ど説明"}}) {
+    for (Case c : {Case{"Text2", "もふもふかーど説明"}, Case{"Text3", "これくとも～ど説明"},
+                   Case{"Text4", "ばーさすも～ど説明"}}) {
         SCOPED_TRACE(c.item);
         open("ヘルプ");
         touch(c.item);
@@ -485,8 +486,8 @@ TEST_F(RankingWindow, StatusAndLastWeekByWhatTheFetchLeft) {
         {"rows in", 1, 9, 31, 12, "", "", "7位", "58 P", "先週", "12位", "31 P"},
         {"no points in this mode", 2, 9, 31, 12, "", "ゲームを楽しんでから再度お越しください", "", "", "先週", "12位",
          "31 P"},
-        {"fetch failed, last week settled", 1, 0, -1, 0, "取得失敗", "ランキングが生成出来ませんでした\n誠にごめんあそばせ。",
-         "", "", "", "履歴なっしんぐ", ""},
+        {"fetch failed, last week settled", 1, 0, -1, 0, "取得失敗",
+         "ランキングが生成出来ませんでした\n誠にごめんあそばせ。", "", "", "", "履歴なっしんぐ", ""},
         {"fetch failed, last week not known yet", 1, 0, 0, 0, "取得失敗", "取得中", "", "", "", "", ""},
         {"still fetching", 1, 0, 0, 0, "", "取得中", "", "", "", "", ""},
     };
@@ -624,14 +625,17 @@ TEST_F(DialogWindow, EveryCatalogueTextShownWholeInsideItsWindow) {
                 std::size_t from = 0;
                 while (true) {
                     std::size_t nl = l.text.find('\n', from);
-                    widest = std::max(widest, widthPx(l.text.substr(from, nl == std::string::npos ? nl : nl - from), px) / ppu);
+                    widest = std::max(widest,
+                                      widthPx(l.text.substr(from, nl == std::string::npos ? nl : nl - from), px) / ppu);
                     ++lines;
                     if (nl == std::string::npos) break;
                     from = nl + 1;
                 }
                 float height = lines * static_cast<float>(px) / ppu;
                 eng::Vec2 at = o->worldPos();
-                float left = l.align == eng::HAlign::Left ? at.x : l.align == eng::HAlign::Right ? at.x - widest : at.x - widest / 2;
+                float left = l.align == eng::HAlign::Left    ? at.x
+                             : l.align == eng::HAlign::Right ? at.x - widest
+                                                             : at.x - widest / 2;
                 // A caption must stay on its own button; other texts in the window's panel.
                 eng::Vec2 c = o->sprite ? at : pc;
                 eng::Vec2 h = o->sprite ? eng::Vec2{o->sprite->size.x * 0.5f - 20, o->sprite->size.y * 0.5f}
@@ -661,22 +665,96 @@ TEST_F(DialogWindow, EveryCatalogueTextShownWholeInsideItsWindow) {
     TTF_Quit();
 }
 
-
 // Every fixed text of the dialog windows (the tutorial's included), laid out in its own box as a
 // phone's 540 pixels show it: no line break falls inside a word. The words are those read in the
 // laid-out texts where a break came near them; each appears in the texts, so none is checked for
 // nothing.
 TEST_F(DialogWindow, EveryCatalogueTextBreaksBetweenWords) {
     const char* const kWords[] = {
-        "ありがとうございます", "お時間", "お楽しみ", "楽しみ", "ございます", "ください", "お好き", "お願い",
-        "お待ち", "お越し", "お好み", "ご意見", "ご用意", "ご指摘", "ご立派", "生き物", "もふもふ", "プレイヤー",
-        "繰り広げ", "敷き詰め", "ばーさすも～ど", "これくとも～ど", "タップ", "ポイント", "ランキング", "頂き",
-        "頂ければ", "頂けると", "遊んで", "申し訳", "分かり難く", "選んで", "隠して", "想像", "予想",
-        "集めて", "単純明快", "臨場感", "溢れる", "宜しい", "上達", "評価", "見直す", "辿り着いた", "選択",
-        "取得", "出来ますよ", "確認", "解放", "開放", "レアリティ", "ボーナス", "スーパーレアクラス", "しまし",
-        "ましょう", "ですよ", "です", "ます", "ません", "しました", "できます", "進呈", "存分",
-        "幸い", "期待", "裏切", "誠に", "事前予約", "鬼畜仕様", "獲得", "媚び", "辛辣", "ごめんあそばせ", "生成", "柔軟", "対応",
-        "もふもふの極み", "張り切って", "参りましょう", "可愛い", "癒され", "リアルタイム", "月曜日", "日曜日",
+        "ありがとうございます",
+        "お時間",
+        "お楽しみ",
+        "楽しみ",
+        "ございます",
+        "ください",
+        "お好き",
+        "お願い",
+        "お待ち",
+        "お越し",
+        "お好み",
+        "ご意見",
+        "ご用意",
+        "ご指摘",
+        "ご立派",
+        "生き物",
+        "もふもふ",
+        "プレイヤー",
+        "繰り広げ",
+        "敷き詰め",
+        "ばーさすも～ど",
+        "これくとも～ど",
+        "タップ",
+        "ポイント",
+        "ランキング",
+        "頂き",
+        "頂ければ",
+        "頂けると",
+        "遊んで",
+        "申し訳",
+        "分かり難く",
+        "選んで",
+        "隠して",
+        "想像",
+        "予想",
+        "集めて",
+        "単純明快",
+        "臨場感",
+        "溢れる",
+        "宜しい",
+        "上達",
+        "評価",
+        "見直す",
+        "辿り着いた",
+        "選択",
+        "取得",
+        "出来ますよ",
+        "確認",
+        "解放",
+        "開放",
+        "レアリティ",
+        "ボーナス",
+        "スーパーレアクラス",
+        "しまし",
+        "ましょう",
+        "ですよ",
+        "です",
+        "ます",
+        "ません",
+        "しました",
+        "できます",
+        "進呈",
+        "存分",
+        "幸い",
+        "期待",
+        "裏切",
+        "誠に",
+        "事前予約",
+        "鬼畜仕様",
+        "獲得",
+        "媚び",
+        "辛辣",
+        "ごめんあそばせ",
+        "生成",
+        "柔軟",
+        "対応",
+        "もふもふの極み",
+        "張り切って",
+        "参りましょう",
+        "可愛い",
+        "癒され",
+        "リアルタイム",
+        "月曜日",
+        "日曜日",
     };
     struct Laid {
         std::string where, lines;
@@ -715,7 +793,8 @@ TEST_F(DialogWindow, EveryCatalogueTextBreaksBetweenWords) {
                 }
             // The ranking window's own notes, in the box that shows them.
             if (std::string(e.title) == "ランキング")
-                for (const char* t : {"ゲームを楽しんでから再度お越しください", "ランキングが生成出来ませんでした\n誠にごめんあそばせ。"}) {
+                for (const char* t : {"ゲームを楽しんでから再度お越しください",
+                                      "ランキングが生成出来ませんでした\n誠にごめんあそばせ。"}) {
                     dialog::show(win()->name4, t);
                     laid.push_back({"ランキング name4", win()->name4.o->label->text});
                 }
@@ -740,7 +819,8 @@ TEST_F(DialogWindow, EveryCatalogueTextBreaksBetweenWords) {
         all += flatText;
         for (const char* word : kWords)
             for (std::size_t from = flatText.find(word); from != std::string::npos; from = flatText.find(word, from + 1))
-                for (std::size_t b : at) EXPECT_FALSE(b > from && b < from + std::strlen(word)) << "breaks inside " << word;
+                for (std::size_t b : at)
+                    EXPECT_FALSE(b > from && b < from + std::strlen(word)) << "breaks inside " << word;
     }
     EXPECT_GT(breaks, 60u) << "the texts were laid out in lines";
     for (const char* word : kWords) EXPECT_NE(all.find(word), std::string::npos) << word << " is in no text";

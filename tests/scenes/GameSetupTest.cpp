@@ -47,7 +47,8 @@ TEST(SoundLevelTest, EveryClipAndTheLoudestMixStayBelowFullScale) {
     std::vector<int> doors(static_cast<std::size_t>(rate) * 2, 0);
     for (const Start& s : starts) {
         std::size_t at = static_cast<std::size_t>(s.frame - starts.front().frame) * rate / 60;
-        for (std::size_t i = 0; i < s.clip->samples.size() && at + i < doors.size(); ++i) doors[at + i] += s.clip->samples[i];
+        for (std::size_t i = 0; i < s.clip->samples.size() && at + i < doors.size(); ++i)
+            doors[at + i] += s.clip->samples[i];
     }
     for (const char* music : {"bgm/1", "bgm/2"}) {
         Wav m = parseWav(*eng::Assets::clip(music));

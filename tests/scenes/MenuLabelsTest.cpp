@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "engine/TextLayout.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Fields.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
+#include "engine/TextLayout.h"
 #include "scenes/ScreenScenes.h"
 #include "screens/Menu_mgr.h"
 #include "state/Catalogue.h"
@@ -33,9 +33,7 @@ protected:
         Engine::loadScene("Menu");
         frames(2);
     }
-    void TearDown() override {
-        FreshProcess::TearDown();
-    }
+    void TearDown() override { FreshProcess::TearDown(); }
     static std::string text(const std::string& name) { return Engine::find(name)->label->text; }
     static eng::Vec2 at(const std::string& name) {
         Object* o = Engine::find(name);

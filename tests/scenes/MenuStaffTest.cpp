@@ -32,9 +32,7 @@ protected:
         panel->name = "staff";
         st = panel->get<Staff>();
     }
-    void TearDown() override {
-        FreshProcess::TearDown();
-    }
+    void TearDown() override { FreshProcess::TearDown(); }
     Object* panel = nullptr;
     Staff* st = nullptr;
 };

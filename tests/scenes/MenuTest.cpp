@@ -38,9 +38,7 @@ protected:
         ScreenScenes::registerAll();
         Catalogue::fill();
     }
-    void TearDown() override {
-        FreshProcess::TearDown();
-    }
+    void TearDown() override { FreshProcess::TearDown(); }
     TestDir tmp_{"menu"};
     std::filesystem::path dir = tmp_.path();
 };

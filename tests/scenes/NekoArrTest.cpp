@@ -153,7 +153,8 @@ TEST_F(HidingPieces, OverlapsAndBlankCellsAreRejected) {
         }
         for (int k = 1; k <= 5; ++k) EXPECT_EQ(Game_mgr::user[k], c.marks[k]) << "piece " << 10 + k;
         const std::vector<std::string> log = eng::Log::lines();
-        EXPECT_NE(std::find(log.end() - std::min<std::ptrdiff_t>(5, std::distance(log.begin(), log.end())), log.end(), c.log),
+        EXPECT_NE(std::find(log.end() - std::min<std::ptrdiff_t>(5, std::distance(log.begin(), log.end())), log.end(),
+                            c.log),
                   log.end());
         frames(1);  // the controller writes the prompt before the pieces check themselves
         EXPECT_EQ(text("start"), "重ならない様に配置してください");

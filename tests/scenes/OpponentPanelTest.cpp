@@ -76,7 +76,7 @@ TEST_F(OpponentPanel, ElementsRestAtTheirPlacesInVersusModeAndWaitOutOfViewInCol
         const char* name;
         float x, y;
     };
-    const Case rest[] = {{"vs0", 0, 520},      {"vs1", -340, -30},  {"vs2", 340, -30},
+    const Case rest[] = {{"vs0", 0, 520},     {"vs1", -340, -30}, {"vs2", 340, -30},
                          {"vs3", -340, -360}, {"vs4", 340, -360}, {"vs5", 0, -200}};
     menu(1);
     for (const Case& c : rest) {
@@ -344,9 +344,10 @@ TEST_F(OpponentPanel, TutorialStepsOnTheFirstFrameTheirConditionsHold) {
 // The labels the menu writes sit on the elements that show them.
 TEST_F(OpponentPanel, MenuLabelsLiveOnTheirPanels) {
     menu(2);
-    const std::pair<const char*, const char*> owners[] = {
-        {"vsaction", "vs5"}, {"vsplayer1", "vs1"}, {"vsp1_2", "vs2"}, {"vsp2_4", "vs4"},
-        {"myname", "player0"}, {"userp0", "player1"}, {"userp1", "player2"}};
+    const std::pair<const char*, const char*> owners[] = {{"vsaction", "vs5"},   {"vsplayer1", "vs1"},
+                                                          {"vsp1_2", "vs2"},     {"vsp2_4", "vs4"},
+                                                          {"myname", "player0"}, {"userp0", "player1"},
+                                                          {"userp1", "player2"}};
     for (auto [label, panel] : owners) {
         SCOPED_TRACE(label);
         const Object* p = at(label)->parent();

@@ -60,7 +60,8 @@ TEST(ShippedFontsTest, TheCutEmojiFontDrawsEveryEmojiOfTheGameAsTheWholeFontDoes
     ASSERT_NE(full.f, nullptr) << TTF_GetError();
     EXPECT_EQ(eng::Fonts::emoji(), shipped) << "the game draws with the cut font";
     // The creatures' faces and bodies, and the menu's buttons.
-    for (const char* e : {"🐱", "🐼", "🐲", "🐿️", "🦥", "🦙", "🐬", "🐓", "🐻‍❄️", "🦁", "🦚", "🎁", "📝", "❓", "⚙"}) {
+    for (const char* e :
+         {"🐱", "🐼", "🐲", "🐿️", "🦥", "🦙", "🐬", "🐓", "🐻‍❄️", "🦁", "🦚", "🎁", "📝", "❓", "⚙"}) {
         SCOPED_TRACE(e);
         Drawn a(cut.f, e), b(full.f, e);
         ASSERT_NE(a.s, nullptr);

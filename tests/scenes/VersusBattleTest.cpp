@@ -26,7 +26,8 @@ protected:
     static std::vector<std::pair<int, int>> freeTiles(const std::function<bool(int)>& f) {
         std::vector<std::pair<int, int>> out;
         for (Object* o : Engine::objects())
-            if (Mofu* m = o->get<Mofu>(); m && !o->destroyed() && m->sta == 0 && !m->blank && f(Game_mgr::hit[m->x][m->y]))
+            if (Mofu* m = o->get<Mofu>();
+                m && !o->destroyed() && m->sta == 0 && !m->blank && f(Game_mgr::hit[m->x][m->y]))
                 out.emplace_back(m->x, m->y);
         return out;
     }
@@ -437,7 +438,7 @@ TEST_F(VersusBattle, UnusableOrUnplaceableOpponentLeavesWithoutAResult) {
         int vs, foe1, mine1;
         bool full;  // the board is full when the opponent is placed
     };
-    const Case cases[] = {{"no slot", 0, 3, 15, false},       {"slot 5", 5, 3, 15, false},
+    const Case cases[] = {{"no slot", 0, 3, 15, false},         {"slot 5", 5, 3, 15, false},
                           {"opponent id 21", 1, 21, 15, false}, {"opponent id -3", 1, -3, 15, false},
                           {"empty team slot", 1, 3, 0, false},  {"no room", 1, 3, 15, true}};
     for (const Case& c : cases) {

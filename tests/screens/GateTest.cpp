@@ -30,9 +30,7 @@ protected:
         Engine::addScene("Menu", [] { Gate::buildDoors(); });
         Engine::addScene("Game", [] { Gate::buildDoors(); });
     }
-    void TearDown() override {
-        FreshProcess::TearDown();
-    }
+    void TearDown() override { FreshProcess::TearDown(); }
     static int runUntil(const std::function<bool()>& done, int limit = 1000) {
         for (int i = 1; i <= limit; ++i) {
             Engine::frame();

@@ -16,8 +16,10 @@ namespace {
 std::string percent(const std::string& s) {
     std::string out;
     for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.') out += static_cast<char>(c);
-        else out += fmt::format("%{:02X}", c);
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.')
+            out += static_cast<char>(c);
+        else
+            out += fmt::format("%{:02X}", c);
     }
     return out;
 }
@@ -29,8 +31,8 @@ TEST(ServerRanking, DeepRowsAreTheSameAsThePlainQuerys) {
     // 320 records of one week with many equal scores, and a few of another week around them.
     json players = json::array();
     for (int i = 0; i < 320; ++i)
-        players.push_back({{"name", "p" + std::to_string(i)}, {"team", {1, 2, 3, 4, 5}}, {"points1", (i * 7) % 41},
-                           {"points2", i % 3}});
+        players.push_back(
+            {{"name", "p" + std::to_string(i)}, {"team", {1, 2, 3, 4, 5}}, {"points1", (i * 7) % 41}, {"points2", i % 3}});
     const std::string thisWeek = TestServer::monday(), lastWeek = TestServer::monday(-1);
     for (const std::string& week : {thisWeek, lastWeek}) {
         json call = {{"players", week == thisWeek ? players : json::array({players[0], players[1]})}, {"week", week}};
@@ -41,8 +43,8 @@ TEST(ServerRanking, DeepRowsAreTheSameAsThePlainQuerys) {
     for (const char* order : {"-f11col,createdAt", "-f12ver,createdAt"}) {
         for (int skip : {0, 199, 200, 201, 257, 317, 318, 319, 320, 400}) {
             SCOPED_TRACE(std::string(order) + " skip " + std::to_string(skip));
-            std::string q = "/classes/rank00?where=" + percent(json{{"f02week", thisWeek}}.dump()) + "&order=" + std::string(order) +
-                            "&limit=3&skip=" + std::to_string(skip);
+            std::string q = "/classes/rank00?where=" + percent(json{{"f02week", thisWeek}}.dump()) +
+                            "&order=" + std::string(order) + "&limit=3&skip=" + std::to_string(skip);
             auto plain = TestServer::rest("GET", q, "master");
             for (const std::string& who : {signedIn, std::string()}) {
                 auto sought = TestServer::rest("GET", q, who);

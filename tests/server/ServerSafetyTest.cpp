@@ -19,7 +19,8 @@ namespace {
 std::string urlEncode(const std::string& s) {
     std::string out;
     for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.') out += static_cast<char>(c);
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.')
+            out += static_cast<char>(c);
         else {
             char b[4];
             std::snprintf(b, sizeof b, "%%%02X", c);
@@ -85,8 +86,8 @@ TEST_F(ServerSafety, NoOtherAccountReadsADeviceId) {
     const std::string byName = urlEncode(json{{"username", aliceDevice}}.dump());
     const std::string byPrefix = urlEncode(json{{"username", {{"$regex", "^a11ce"}}}}.dump());
     const std::string byKey = urlEncode(json{{"f01id", aliceDevice}}.dump());
-    const std::string byOwnerName =
-        urlEncode(json{{"owner", {{"$inQuery", {{"className", "_User"}, {"where", {{"username", aliceDevice}}}}}}}}.dump());
+    const std::string byOwnerName = urlEncode(
+        json{{"owner", {{"$inQuery", {{"className", "_User"}, {"where", {{"username", aliceDevice}}}}}}}}.dump());
     const std::vector<std::string> reads = {
         "/classes/_User",
         "/classes/_User?keys=username",
@@ -155,7 +156,10 @@ TEST_F(ServerSafety, NoOneWritesAnotherPlayersRecords) {
 
     // A record Bob creates is Bob's, whatever owner and rights he sends; and a record whose owner
     // asks for public write still gets owner-only rights.
-    json forged = {{"f02week", TestServer::monday()}, {"f03name", "ぼぶ"}, {"f11col", 1}, {"f12ver", 0},
+    json forged = {{"f02week", TestServer::monday()},
+                   {"f03name", "ぼぶ"},
+                   {"f11col", 1},
+                   {"f12ver", 0},
                    {"owner", {{"__type", "Pointer"}, {"className", "_User"}, {"objectId", a}}},
                    {"ACL", {{"*", {{"read", true}, {"write", true}}}, {a, {{"read", true}, {"write", true}}}}}};
     auto made = TestServer::rest("POST", "/classes/rank00", bob, &forged);
@@ -168,7 +172,8 @@ TEST_F(ServerSafety, NoOneWritesAnotherPlayersRecords) {
               (json{{"*", {{"read", true}}}, {a, {{"read", true}, {"write", true}}}}));
 
     // Signing up with rights of one's own choosing gives the same rights as everyone's.
-    json open = {{"username", "c0ffee00-0000-4000-8000-000000000c0c"}, {"password", "pw"},
+    json open = {{"username", "c0ffee00-0000-4000-8000-000000000c0c"},
+                 {"password", "pw"},
                  {"ACL", {{"*", {{"read", true}, {"write", true}}}}}};
     auto carol = TestServer::rest("POST", "/users", "", &open);
     ASSERT_EQ(carol.status, 201) << carol.text;
@@ -181,7 +186,11 @@ TEST_F(ServerSafety, NoOneWritesAnotherPlayersRecords) {
 TEST_F(ServerSafety, ClientsCreateNoClassesAndNoFields) {
     const json thing = {{"text", "spam"}};
     EXPECT_GE(TestServer::rest("POST", "/classes/NewThing", bob, &thing).status, 400);
-    const json extra = {{"f02week", TestServer::monday(-1)}, {"f03name", "ぼぶ"}, {"f11col", 1}, {"f12ver", 0}, {"surprise", 1}};
+    const json extra = {{"f02week", TestServer::monday(-1)},
+                        {"f03name", "ぼぶ"},
+                        {"f11col", 1},
+                        {"f12ver", 0},
+                        {"surprise", 1}};
     EXPECT_GE(TestServer::rest("POST", "/classes/rank00", bob, &extra).status, 400);
     const json schema = {{"className", "Other"}, {"fields", {{"x", {{"type", "String"}}}}}};
     EXPECT_GE(TestServer::rest("POST", "/schemas/Other", bob, &schema).status, 400);
@@ -223,8 +232,10 @@ TEST_F(ServerSafety, ImpossibleScoresAreRefused) {
         SCOPED_TRACE(c.what);
         json body = {{"f02week", TestServer::monday(-week++)}, {"f03name", "ぼぶ"}, {"f11col", 0}, {"f12ver", 0}};
         for (const auto& [k, v] : c.fields.items()) {
-            if (v.is_null()) body.erase(k);
-            else body[k] = v;
+            if (v.is_null())
+                body.erase(k);
+            else
+                body[k] = v;
         }
         auto made = TestServer::rest("POST", "/classes/rank00", bob, &body);
         EXPECT_EQ(made.status, c.ok ? 201 : 400) << made.text;
@@ -303,7 +314,9 @@ TEST_F(ServerSafety, UserFieldsOthersReadAreChecked) {
         json fields;
         bool ok;
     } cases[] = {
-        {"the game's own values", {{"sta01_name", "新規の猫使い"}, {"sta02_col", 13}, {"sta8_5", 20}, {"sta10_tut", 108}}, true},
+        {"the game's own values",
+         {{"sta01_name", "新規の猫使い"}, {"sta02_col", 13}, {"sta8_5", 20}, {"sta10_tut", 108}},
+         true},
         {"a survey answer", {{"sta05_ans", "アイテムとか欲しいな"}}, true},
         {"launches", {{"sta00_act", 10000}, {"sta00_code", 12}}, true},
         {"a name of 6,000,000 characters", {{"sta01_name", std::string(6000000, 'x')}}, false},
@@ -347,11 +360,16 @@ TEST_F(ServerSafety, WhatTheGameDoesNotUseIsClosed) {
         std::string path;
         const json* body;
     } calls[] = {
-        {"POST", "/classes/_Installation", &install}, {"POST", "/installations", &install},
-        {"POST", "/classes/_Role", &role},            {"POST", "/roles", &role},
-        {"POST", "/classes/_Session", &session},      {"POST", "/sessions", &session},
-        {"POST", "/batch", &batch},                   {"GET", "/config", nullptr},
-        {"GET", "/schemas", nullptr},                 {"POST", "/functions/adminSeed", &batch},
+        {"POST", "/classes/_Installation", &install},
+        {"POST", "/installations", &install},
+        {"POST", "/classes/_Role", &role},
+        {"POST", "/roles", &role},
+        {"POST", "/classes/_Session", &session},
+        {"POST", "/sessions", &session},
+        {"POST", "/batch", &batch},
+        {"GET", "/config", nullptr},
+        {"GET", "/schemas", nullptr},
+        {"POST", "/functions/adminSeed", &batch},
         {"PUT", "/classes/rank00/" + aliceRank->objectId(), &score},
         {"PUT", "/classes/rank00/" + aliceRank->objectId(), &week},
     };
@@ -383,7 +401,8 @@ TEST(ServerKeys, ARefusedApplicationIdOrKeyIsSaidOnceOnStderr) {
         eng::Log::toStderr(true);  // whatever an earlier test asked of the log
         ::testing::internal::CaptureStderr();
         for (int i = 0; i < 3; ++i) {
-            client.logIn("a11ce5e7-1d2c-4b3a-9f8e-7d6c5b4a3921", "pw-1234", [&](const std::optional<CloudError>& e) { got.push_back(e); });
+            client.logIn("a11ce5e7-1d2c-4b3a-9f8e-7d6c5b4a3921", "pw-1234",
+                         [&](const std::optional<CloudError>& e) { got.push_back(e); });
             while (got.size() < static_cast<size_t>(i + 1)) eng::FrameQueue::runPending();
         }
         const std::string said = ::testing::internal::GetCapturedStderr();

@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cloud/CloudClientSuite.h"
 #include "TestServer.h"
+#include "cloud/CloudClientSuite.h"
 
 namespace {
 std::unique_ptr<CloudClient> makeRemote(const std::string& place) {

@@ -68,8 +68,10 @@ TestServer::Reply TestServer::rest(const std::string& method, const std::string&
     struct curl_slist* h = nullptr;
     h = curl_slist_append(h, ("X-Parse-Application-Id: " + o.appId).c_str());
     h = curl_slist_append(h, ("X-Parse-Client-Key: " + o.clientKey).c_str());
-    if (session == "master") h = curl_slist_append(h, ("X-Parse-Master-Key: " + masterKey()).c_str());
-    else if (!session.empty()) h = curl_slist_append(h, ("X-Parse-Session-Token: " + session).c_str());
+    if (session == "master")
+        h = curl_slist_append(h, ("X-Parse-Master-Key: " + masterKey()).c_str());
+    else if (!session.empty())
+        h = curl_slist_append(h, ("X-Parse-Session-Token: " + session).c_str());
     h = curl_slist_append(h, "Content-Type: application/json");
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());

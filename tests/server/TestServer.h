@@ -29,10 +29,11 @@ public:
     // The Monday `weeks` weeks from this one, "yyyy/MM/dd": the server takes only weeks near its clock.
     static std::string monday(int weeks = 0);
     // Signs up over REST; returns {objectId, sessionToken}.
-    static std::pair<std::string, std::string> signUp(const std::string& userName, const std::string& password = "pw-1234");
+    static std::pair<std::string, std::string> signUp(const std::string& userName,
+                                                      const std::string& password = "pw-1234");
 };
 
-#define MOFU_NEED_SERVER()                                                  \
-    do {                                                                    \
-        if (auto why = TestServer::missing()) GTEST_SKIP() << *why;         \
+#define MOFU_NEED_SERVER()                                          \
+    do {                                                            \
+        if (auto why = TestServer::missing()) GTEST_SKIP() << *why; \
     } while (0)

@@ -30,14 +30,13 @@ protected:
         dir = tmp_.str();
         SimGame::setUp();
     }
-    void TearDown() override {
-        FreshProcess::TearDown();
-    }
+    void TearDown() override { FreshProcess::TearDown(); }
 
     // Mean creatures found over seeds 1..games.
     double meanFound(int creature, Policy p, int games, const SimCatalogue& c = SimCatalogue()) {
         double sum = 0;
-        for (int s = 1; s <= games; ++s) sum += SimGame::collect(creature, p, static_cast<std::uint32_t>(s), c, dir).found;
+        for (int s = 1; s <= games; ++s)
+            sum += SimGame::collect(creature, p, static_cast<std::uint32_t>(s), c, dir).found;
         return sum / games;
     }
 
@@ -79,8 +78,8 @@ TEST_F(Sim, PerfectFindsEveryCreatureWhenItsTapsAreItsCells) {
         SimCatalogue cat;
         const int hidden = cat[c.creature].qua;
         std::string error;
-        ASSERT_TRUE(cat.override("{\"" + std::to_string(c.creature) + "\": {\"bullet\": " +
-                                     std::to_string(hidden * c.cells) + "}}",
+        ASSERT_TRUE(cat.override("{\"" + std::to_string(c.creature) +
+                                     "\": {\"bullet\": " + std::to_string(hidden * c.cells) + "}}",
                                  error))
             << error;
         for (std::uint32_t seed = 1; seed <= 4; ++seed) {
@@ -90,8 +89,8 @@ TEST_F(Sim, PerfectFindsEveryCreatureWhenItsTapsAreItsCells) {
             EXPECT_EQ(g.taps_left, 0) << c.creature << " seed " << seed;
         }
         // One tap fewer than the cells: even knowing the board, one creature stays hidden.
-        ASSERT_TRUE(cat.override("{\"" + std::to_string(c.creature) + "\": {\"bullet\": " +
-                                     std::to_string(hidden * c.cells - 1) + "}}",
+        ASSERT_TRUE(cat.override("{\"" + std::to_string(c.creature) +
+                                     "\": {\"bullet\": " + std::to_string(hidden * c.cells - 1) + "}}",
                                  error));
         EXPECT_EQ(SimGame::collect(c.creature, Policy::perfect, 1, cat, dir).found, hidden - 1) << c.creature;
     }
@@ -111,8 +110,8 @@ TEST_F(Sim, HintFindsMoreThanRandomAndPerfectMost) {
 
 TEST_F(Sim, CatalogueChangeMovesOnlyItsFigures) {
     auto run = [&](const std::string& out, const std::string& catalogue) {
-        std::vector<std::string> args = {"collect", "--games", "8",   "--creature", "2,6", "--policy",
-                                         "hint",    "--out",   out,   "--jobs",     "3",   "--no-report"};
+        std::vector<std::string> args = {"collect", "--games", "8", "--creature", "2,6", "--policy",
+                                         "hint",    "--out",   out, "--jobs",     "3",   "--no-report"};
         if (!catalogue.empty()) args.insert(args.end(), {"--catalogue", file("cat.json", catalogue)});
         EXPECT_EQ(tool(args), 0);
         return lines(out + "/collect.csv");
@@ -197,8 +196,10 @@ TEST_F(Sim, TeamsMakeTheirPoints) {
             ++seen[std::vector<int>(team, team + 5)];
         }
         // Five nyanko is the only team of 5 points; every other total has many.
-        if (points == 5) EXPECT_EQ(seen.size(), 1u);
-        else EXPECT_GT(seen.size(), 10u) << points;
+        if (points == 5)
+            EXPECT_EQ(seen.size(), 1u);
+        else
+            EXPECT_GT(seen.size(), 10u) << points;
     }
     EXPECT_FALSE(SimTeams::possible(4, cat));
     EXPECT_FALSE(SimTeams::possible(126, cat));

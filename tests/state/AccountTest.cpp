@@ -2,10 +2,10 @@
 // upload, the version check's reading of "and", and the cloud switch.
 #include <string>
 
-#include "support/StateFixture.h"
 #include "ads/BASE.h"
 #include "cloud/BASE_bkend.h"
 #include "cloud/CloudQuery.h"
+#include "support/StateFixture.h"
 
 using eng::Store;
 
@@ -87,8 +87,8 @@ TEST_F(AccountTest, VersionRecordSetsTheNewestCodeOnlyFromAWholeNumber) {
         int want;
     };
     const Case cases[] = {
-        {{{"and", 13}}, 13},        {{{"and", "14"}}, 14},  // a number or its text
-        {{{"and", "13a"}}, 5},      {{{"and", "1.5"}}, 5},  // not a whole number: unchanged
+        {{{"and", 13}}, 13},   {{{"and", "14"}}, 14},  // a number or its text
+        {{{"and", "13a"}}, 5}, {{{"and", "1.5"}}, 5},  // not a whole number: unchanged
         {{{"other", 13}}, 5},                               // missing: unchanged
     };
     for (const auto& c : cases) {

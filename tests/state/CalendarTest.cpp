@@ -1,8 +1,8 @@
 // The login-bonus day and the ranking week, in device local time.
 #include <string>
 
-#include "support/StateFixture.h"
 #include "state/Calendar.h"
+#include "support/StateFixture.h"
 
 using eng::Store;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Process.h"
 #include "engine/Log.h"
+#include "engine/Process.h"
 #include "engine/Utf8.h"
 #include "state/SafeRead.h"
 #include "support/StateFixture.h"
@@ -45,8 +45,8 @@ protected:
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(raw(), "SELECT key, typeof(value) || ':' || quote(value) FROM kv", -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW)
-            out[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
-                reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            out[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = reinterpret_cast<const char*>(
+                sqlite3_column_text(st, 1));
         sqlite3_finalize(st);
         return out;
     }
@@ -138,8 +138,20 @@ TEST_F(DamagedStore, EveryKeyEveryWrongValueKeepsTheRestOfTheSave) {
     const Rows clean = start();  // what a start does to the undamaged save
 
     const char* const bad[] = {
-        "'5'", "'lots'", "''", "2.5", "-0.5", "x'00ff'", "NULL", "-1", "-2147483648", "2147483647",
-        "4294967297", "-9223372036854775808", "9223372036854775807", "CAST(x'80ff41' AS TEXT)",
+        "'5'",
+        "'lots'",
+        "''",
+        "2.5",
+        "-0.5",
+        "x'00ff'",
+        "NULL",
+        "-1",
+        "-2147483648",
+        "2147483647",
+        "4294967297",
+        "-9223372036854775808",
+        "9223372036854775807",
+        "CAST(x'80ff41' AS TEXT)",
         "printf('%.*c', 1000000, 'x')",
     };
     for (const auto& [key, value] : stored) {

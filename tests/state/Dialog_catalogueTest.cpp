@@ -72,10 +72,12 @@ TEST_F(DialogCatalogue, KeepsFullWidthSignsSpacesAndLineBreaks) {
         {"ヘルプ", 3, "ばーさすも～ど説明", 1},
         {"終了確認", 0, "終了しますよ？\nいいですか？", 2},
         {"お相手選択", 0,
-         "４人のプレイヤーからお好きな方を選んでください。\n１時間に一度自動で更新されます。\n手動で更新する場合、中央の丸い「探す」をタップしてください。\nLet's！もふもふ！！",
+         "４人のプレイヤーからお好きな方を選んでください。\n１時間に一度自動で更新されます。\n手動で更新する場合、中央"
+         "の丸い「探す」をタップしてください。\nLet's！もふもふ！！",
          4},
         {"予約特典", 0,
-         "事前予約して頂き、誠にありがとうございます。\n期待通りでしたか？\n期待を裏切っていたとしたら、大変申し訳ございません。\nとりあえず全レアクラスを1体進呈致します。\n可愛い生き物達を存分に愛でて頂けると幸いです。",
+         "事前予約して頂き、誠にありがとうございます。\n期待通りでしたか？\n期待を裏切っていたとしたら、大変申し訳ござ"
+         "いません。\nとりあえず全レアクラスを1体進呈致します。\n可愛い生き物達を存分に愛でて頂けると幸いです。",
          5},
     };
     for (const Case& c : cases) {
@@ -97,9 +99,9 @@ TEST_F(DialogCatalogue, ClassUpTextIsTheHighestRowTheValueIsAbove) {
         int cap;
     };
     const Case cases[] = {
-        {0, nullptr, 0},   {10, nullptr, 0},         {11, "みならい", 20},  {20, "みならい", 20},
-        {21, "ベテラン", 30}, {51, "くろうと", 40},      {100, "くろうと", 40}, {101, "しはんだいり", 50},
-        {201, "しはん", 60}, {501, "たつじん", 70},      {1000, "たつじん", 70}, {1001, "もふもふの極み", 80},
+        {0, nullptr, 0},      {10, nullptr, 0},      {11, "みならい", 20},   {20, "みならい", 20},
+        {21, "ベテラン", 30}, {51, "くろうと", 40},  {100, "くろうと", 40},  {101, "しはんだいり", 50},
+        {201, "しはん", 60},  {501, "たつじん", 70}, {1000, "たつじん", 70}, {1001, "もふもふの極み", 80},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.uclass);
@@ -144,7 +146,8 @@ TEST_F(DialogCatalogue, LoginDaysFourAndFiveHaveTheirOwnMorningText) {
         EXPECT_EQ(Dialog_catalogue::morningText(4),
                   "いつも遊んで頂きありがとうございます。\n感謝を込めて本日は広告無しでお楽しみください。");
         EXPECT_EQ(Dialog_catalogue::morningText(5),
-                  "いつもたくさん遊んで頂きありがとうございます。\n感謝を込めて本日は更にお楽しみ頂ける様、いつもより多めです。");
+                  "いつもたくさん遊んで頂きありがとうございます。\n感謝を込めて本日は更にお楽しみ頂ける様、いつもより多"
+                  "めです。");
     }
 }
 
@@ -154,7 +157,9 @@ TEST_F(DialogCatalogue, FillWritesTheNamedTextsAndLeavesTheOthers) {
     Main::text5 = "earlier 5";
     Main::n = "earlier n";
     Dialog_catalogue::fill(*Dialog_catalogue::find("もふもふ不可"), hub);
-    EXPECT_EQ(Main::text1, "遊べる回数が0の生き物は選択できません。\n時間により取得出来る生き物が異なるので、別の時間にまた来てね！");
+    EXPECT_EQ(
+        Main::text1,
+        "遊べる回数が0の生き物は選択できません。\n時間により取得出来る生き物が異なるので、別の時間にまた来てね！");
     EXPECT_EQ(Main::y, "あ、そっか");
     EXPECT_EQ(Main::text2, "earlier 2");
     EXPECT_EQ(Main::text5, "earlier 5");

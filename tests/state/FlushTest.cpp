@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "state/BoardState.h"
-#include "state/MenuState.h"
-#include "support/StateFixture.h"
 #include "cloud/CloudIds.h"
 #include "cloud/CloudQuery.h"
+#include "state/BoardState.h"
 #include "state/Catalogue.h"
 #include "state/Flush.h"
+#include "state/MenuState.h"
+#include "support/StateFixture.h"
 
 using eng::Store;
 

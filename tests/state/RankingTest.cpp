@@ -2,10 +2,10 @@
 // that is not a whole number, equal scores, and a fetch restarted while an answer is on its way.
 #include <string>
 
-#include "state/MenuState.h"
-#include "support/StateFixture.h"
 #include "cloud/CloudIds.h"
+#include "state/MenuState.h"
 #include "state/Ranking.h"
+#include "support/StateFixture.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <string>
 
-#include "state/DialogState.h"
-#include "support/StateFixture.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "state/DialogState.h"
 #include "state/Dialog_catalogue.h"
 #include "state/Main.h"
+#include "support/StateFixture.h"
 
 using eng::Engine;
 using eng::Object;
@@ -45,9 +45,9 @@ public:
     }
 };
 
-const char* const kWindows[] = {"dialog/yn",    "dialog/y",   "dialog/name", "dialog/rank", "dialog/logbo",
-                                "dialog/enq",   "dialog/help", "dialog/code", "dialog/tut1", "dialog/tut2",
-                                "dialog/set"};
+const char* const kWindows[] = {"dialog/yn",    "dialog/y",    "dialog/name", "dialog/rank",
+                                "dialog/logbo", "dialog/enq",  "dialog/help", "dialog/code",
+                                "dialog/tut1",  "dialog/tut2", "dialog/set"};
 
 class Requests : public StateFixture {
 protected:
@@ -200,7 +200,7 @@ TEST_F(Requests, GreetingsChooseATextAndMarkTheGreetingDone) {
         int logs, log;
     };
     const Case cases[] = {{"おはようございます", 1, 1}, {"おはようございます", 1, 3}, {"おはようございます", 1, 4},
-                          {"おはようございます", 1, 5}, {"おつかれさまです", 2, 2}, {"おつかれさまです", 2, 4}};
+                          {"おはようございます", 1, 5}, {"おつかれさまです", 2, 2},   {"おつかれさまです", 2, 4}};
     const auto& morning = Dialog_catalogue::morningTexts();
     const auto& back = Dialog_catalogue::welcomeBackTexts();
     for (const Case& c : cases) {
@@ -218,7 +218,9 @@ TEST_F(Requests, GreetingsChooseATextAndMarkTheGreetingDone) {
             } else if (c.log == 4) {
                 EXPECT_EQ(t, "いつも遊んで頂きありがとうございます。\n感謝を込めて本日は広告無しでお楽しみください。");
             } else if (c.log == 5) {
-                EXPECT_EQ(t, "いつもたくさん遊んで頂きありがとうございます。\n感謝を込めて本日は更にお楽しみ頂ける様、いつもより多めです。");
+                EXPECT_EQ(t,
+                          "いつもたくさん遊んで頂きありがとうございます。\n感謝を込めて本日は更にお楽しみ頂ける様、いつ"
+                          "もより多めです。");
             } else {
                 EXPECT_NE(std::find(morning.begin(), morning.end(), t), morning.end()) << t;
             }

@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "support/StateFixture.h"
 #include "state/Hourly.h"
+#include "support/StateFixture.h"
 
 using eng::Store;
 

@@ -2,8 +2,8 @@
 // same-hour load of plays and opponent cache, and the cache's store keys.
 #include <string>
 
-#include "support/StateFixture.h"
 #include "state/Hourly.h"
+#include "support/StateFixture.h"
 
 using eng::Store;
 
@@ -138,10 +138,8 @@ TEST_F(StateHourlyCheck, AClockMovedBackRefillsNothing) {
         const char* clock;
         bool refills;
     } cases[] = {
-        {"2021/03/01-10", "2021/03/01 09:59:59", false},
-        {"2021/03/01-10", "2020/12/31 23:00:00", false},
-        {"2021/03/01-10", "2021/03/02 00:00:00", true},
-        {"2021/03/01-1x", "2021/03/01 09:00:00", true},
+        {"2021/03/01-10", "2021/03/01 09:59:59", false}, {"2021/03/01-10", "2020/12/31 23:00:00", false},
+        {"2021/03/01-10", "2021/03/02 00:00:00", true},  {"2021/03/01-1x", "2021/03/01 09:00:00", true},
         {"9999999999999", "2021/03/01 09:00:00", true},
     };
     for (const auto& c : cases) {

@@ -204,7 +204,8 @@ TEST_P(StateLoadCorrupt, ReadsASafeValue) {
 INSTANTIATE_TEST_SUITE_P(
     Values, StateLoadCorrupt,
     ::testing::Values(
-        CorruptCase{"creature id 99 in a team slot is an empty slot", "user_card_3", 99, [] { return Main::user_card[3]; }, 0},
+        CorruptCase{"creature id 99 in a team slot is an empty slot", "user_card_3", 99,
+                    [] { return Main::user_card[3]; }, 0},
         CorruptCase{"negative team creature", "user_card_1", -2, [] { return Main::user_card[1]; }, 0},
         CorruptCase{"negative owned count", "neko_have_5", -4, [] { return Main::neko_have[5]; }, 0},
         CorruptCase{"owned count above any cap", "neko_have_5", 1000000, [] { return Main::neko_have[5]; }, 80},
@@ -300,15 +301,17 @@ TEST_P(StateClass, ValueNameAndCap) {
     EXPECT_EQ(PlayerClass::cap(v), c.cap);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boundaries, StateClass,
-    ::testing::Values(ClassCase{0, 0, "しんじん", 10}, ClassCase{10, 0, "しんじん", 10}, ClassCase{11, 0, "みならい", 20},
-                      ClassCase{12, 0, "みならい", 20}, ClassCase{2, 6, "みならい", 20}, ClassCase{20, 0, "みならい", 20},
-                      ClassCase{0, 7, "ベテラン", 30}, ClassCase{50, 0, "ベテラン", 30}, ClassCase{51, 0, "くろうと", 40},
-                      ClassCase{100, 0, "くろうと", 40}, ClassCase{101, 0, "しはんだいり", 50},
-                      ClassCase{200, 0, "しはんだいり", 50}, ClassCase{0, 67, "しはん", 60}, ClassCase{500, 0, "しはん", 60},
-                      ClassCase{501, 0, "たつじん", 70}, ClassCase{1000, 0, "たつじん", 70},
-                      ClassCase{1001, 0, "もふもふの極み", 80}, ClassCase{INT_MAX, INT_MAX, "もふもふの極み", 80}));
+INSTANTIATE_TEST_SUITE_P(Boundaries, StateClass,
+                         ::testing::Values(ClassCase{0, 0, "しんじん", 10}, ClassCase{10, 0, "しんじん", 10},
+                                           ClassCase{11, 0, "みならい", 20}, ClassCase{12, 0, "みならい", 20},
+                                           ClassCase{2, 6, "みならい", 20}, ClassCase{20, 0, "みならい", 20},
+                                           ClassCase{0, 7, "ベテラン", 30}, ClassCase{50, 0, "ベテラン", 30},
+                                           ClassCase{51, 0, "くろうと", 40}, ClassCase{100, 0, "くろうと", 40},
+                                           ClassCase{101, 0, "しはんだいり", 50}, ClassCase{200, 0, "しはんだいり", 50},
+                                           ClassCase{0, 67, "しはん", 60}, ClassCase{500, 0, "しはん", 60},
+                                           ClassCase{501, 0, "たつじん", 70}, ClassCase{1000, 0, "たつじん", 70},
+                                           ClassCase{1001, 0, "もふもふの極み", 80},
+                                           ClassCase{INT_MAX, INT_MAX, "もふもふの極み", 80}));
 
 TEST_F(StateLoad, ClassComesFromTheCountsNotFromUclass) {
     storeExistingPlayer();

@@ -53,7 +53,6 @@ protected:
         eng::Clock::setFixed(*t);
     }
 
-
     // Signs an account up on the embedded service and makes it the game's user record, as a finished
     // log-in would.
     static void signIn(const std::string& userName = "device-1") {

@@ -49,7 +49,9 @@ int xDeviceCharacteristics(sqlite3_file* f) { return realOf(f)->pMethods->xDevic
 int xShmMap(sqlite3_file* f, int pg, int sz, int extend, void volatile** p) {
     return realOf(f)->pMethods->xShmMap(realOf(f), pg, sz, extend, p);
 }
-int xShmLock(sqlite3_file* f, int off, int n, int flags) { return realOf(f)->pMethods->xShmLock(realOf(f), off, n, flags); }
+int xShmLock(sqlite3_file* f, int off, int n, int flags) {
+    return realOf(f)->pMethods->xShmLock(realOf(f), off, n, flags);
+}
 void xShmBarrier(sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); }
 int xShmUnmap(sqlite3_file* f, int del) { return realOf(f)->pMethods->xShmUnmap(realOf(f), del); }
 int xFetch(sqlite3_file* f, sqlite3_int64 off, int n, void** p) {
@@ -62,10 +64,25 @@ int xFetch(sqlite3_file* f, sqlite3_int64 off, int n, void** p) {
 }
 int xUnfetch(sqlite3_file* f, sqlite3_int64 off, void* p) { return realOf(f)->pMethods->xUnfetch(realOf(f), off, p); }
 
-const sqlite3_io_methods kMethods = {3,           xClose,    xRead,     xWrite,       xTruncate,
-                                     xSync,       xFileSize, xLock,     xUnlock,      xCheckReservedLock,
-                                     xFileControl, xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock,
-                                     xShmBarrier, xShmUnmap, xFetch,    xUnfetch};
+const sqlite3_io_methods kMethods = {3,
+                                     xClose,
+                                     xRead,
+                                     xWrite,
+                                     xTruncate,
+                                     xSync,
+                                     xFileSize,
+                                     xLock,
+                                     xUnlock,
+                                     xCheckReservedLock,
+                                     xFileControl,
+                                     xSectorSize,
+                                     xDeviceCharacteristics,
+                                     xShmMap,
+                                     xShmLock,
+                                     xShmBarrier,
+                                     xShmUnmap,
+                                     xFetch,
+                                     xUnfetch};
 
 bool endsWith(const char* name, const std::string& suffix) {
     if (!name) return false;

@@ -137,8 +137,8 @@ inline void checkForeignTriggersGoAndTheValuesStay(const Subject& s, const fs::p
         db, "SELECT name FROM sqlite_schema WHERE type = 'table'",
         [](void* out, int, char** v, char**) {
             auto& q = *static_cast<std::string*>(out);
-            q += "CREATE TRIGGER \"trap " + std::string(v[0]) + "\" AFTER INSERT ON \"" + v[0] + "\" BEGIN DELETE FROM \"" +
-                 v[0] + "\"; END;";
+            q += "CREATE TRIGGER \"trap " + std::string(v[0]) + "\" AFTER INSERT ON \"" + v[0] +
+                 "\" BEGIN DELETE FROM \"" + v[0] + "\"; END;";
             return 0;
         },
         &sql, nullptr);
