@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/FrameQueue.h"
 #include "engine/FrameStats.h"
 #include "engine/ImageIO.h"
 
@@ -349,7 +350,9 @@ void Assets::ahead(const std::vector<std::string>& names) {
 
 bool Assets::readyFor(const std::vector<std::string>& names) {
     std::lock_guard lock(mutex_);
-    if (workers_.empty()) return true;
+    // A settled run (headless, or a script in the browser) plays the same frames whatever the painting
+    // takes: what shows waits for nothing, and a frame whose art is not made yet is held instead.
+    if (workers_.empty() || FrameQueue::settled()) return true;
     bool ready = true;
     for (const std::string& name : names) {
         auto it = pictures_.find(name);

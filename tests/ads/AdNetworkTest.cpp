@@ -123,9 +123,11 @@ TEST_F(AdNetwork, InterstitialShowsOnceItsArtIsPainted) {
     };
     struct Stop {
         std::function<void()> letGo;
+        bool settled = eng::FrameQueue::settled();
         ~Stop() {
             letGo();
             eng::Assets::stopWorkers();
+            eng::FrameQueue::setSettled(settled);
         }
     } stop{letGo};
     AdTestArt::registerAll();
@@ -138,6 +140,7 @@ TEST_F(AdNetwork, InterstitialShowsOnceItsArtIsPainted) {
     makeBase();
     ASSERT_TRUE(until([] { return BASE::inter == 2; }));
     eng::Assets::startWorkers(1);
+    eng::FrameQueue::setSettled(false);  // as in a window: a settled run never waits for art
     BASE::inter_show = true;
     frames(1);
     ASSERT_EQ(count("ad_inter"), 2);

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/FrameQueue.h"
+
 namespace {
 
 // Lazy assets whose makers note the order they run in; one maker can be held until the test lets go.
@@ -189,6 +191,8 @@ TEST_F(AssetsWorkerTest, PicturesAskedAheadStopAtTheirOwnShare) {
 // What is about to appear asks whether its art can be drawn at once: made, or already in a texture.
 // Not yet, it is asked for first; without workers everything can be (it is made on first use).
 TEST_F(AssetsWorkerTest, ReadyForSaysWhetherArtCanBeDrawnAndAsksForTheRest) {
+    const bool settled = eng::FrameQueue::settled();
+    eng::FrameQueue::setSettled(false);  // as in a window
     picture("a");
     picture("b", true);
     EXPECT_TRUE(eng::Assets::readyFor({"a", "b", "unknown"})) << "no workers";
@@ -199,6 +203,9 @@ TEST_F(AssetsWorkerTest, ReadyForSaysWhetherArtCanBeDrawnAndAsksForTheRest) {
     EXPECT_FALSE(eng::Assets::readyFor({"a", "b"}));
     waitStarted();  // asked for, the worker is painting it
     EXPECT_FALSE(eng::Assets::readyFor({"a", "b"}));
+    eng::FrameQueue::setSettled(true);  // a scripted run: the same frames whatever the painting takes
+    EXPECT_TRUE(eng::Assets::readyFor({"a", "b"}));
+    eng::FrameQueue::setSettled(false);
     open();
     eng::Assets::waitAsked();
     EXPECT_TRUE(eng::Assets::readyFor({"a", "b"}));
@@ -208,6 +215,7 @@ TEST_F(AssetsWorkerTest, ReadyForSaysWhetherArtCanBeDrawnAndAsksForTheRest) {
     eng::Assets::waitAsked();
     EXPECT_TRUE(eng::Assets::readyFor({"a"}));
     EXPECT_EQ(made_.size(), 3u);
+    eng::FrameQueue::setSettled(settled);
 }
 
 TEST_F(AssetsWorkerTest, APreferredPictureIsMadeNext) {

@@ -17,6 +17,7 @@
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Fonts.h"
+#include "engine/FrameQueue.h"
 #include "engine/SceneKit.h"
 #include "engine/TextInput.h"
 #include "engine/Toggle.h"
@@ -170,9 +171,11 @@ TEST_F(DialogWindow, StaysShutUntilItsArtIsPaintedThenZoomsOpen) {
     // Whatever fails on the way, the worker is let go and stopped before the gate goes.
     struct Stop {
         std::function<void()> letGo;
+        bool settled = eng::FrameQueue::settled();
         ~Stop() {
             letGo();
             eng::Assets::stopWorkers();
+            eng::FrameQueue::setSettled(settled);
         }
     } stop{letGo};
     eng::Assets::addPictureLazy("dlg/panel_msg", [&] {
@@ -181,6 +184,7 @@ TEST_F(DialogWindow, StaysShutUntilItsArtIsPaintedThenZoomsOpen) {
         return eng::Image(480, 410);
     });
     eng::Assets::startWorkers(1);
+    eng::FrameQueue::setSettled(false);  // as in a window: a settled run never waits for art
     Main::_title = "終了確認";
     frames(1);
     ASSERT_NE(win(), nullptr);
