@@ -243,9 +243,9 @@ def versus_heat(data, path):
 def versus_hists(data, path, limits):
     rows = [r for r in data["versus"] if r["result"] != "none"]
     fig, axes = plt.subplots(1, 3, figsize=(12, 3.3))
-    specs = [("lost", "creatures lost in a battle", 1), ("taps", "taps the player made", 1),
+    panels = [("lost", "creatures lost in a battle", 1), ("taps", "taps the player made", 1),
              ("frames", "seconds a battle takes", 60)]
-    for ax, (column, title, per) in zip(axes, specs):
+    for ax, (column, title, per) in zip(axes, panels):
         values = [int(r[column]) / per for r in rows]
         top = limits[column]
         if column == "frames":
